@@ -1,0 +1,32 @@
+# One front door for building, playing and testing the game.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build play test bench fuzz clean format
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+play: build
+	@scripts/play
+
+test: deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
+	@ctest --preset debug -j $(JOBS)
+	@scripts/test-extra
+
+bench: build
+	@scripts/bench
+
+fuzz: deps
+	@scripts/fuzz long
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

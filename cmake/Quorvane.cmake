@@ -1,0 +1,43 @@
+# Shared build settings and the two helpers every folder uses.
+
+add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false positives in optimised standard-library code.
+  add_compile_options(-Wno-maybe-uninitialized -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow)
+endif()
+
+if(QV_SANITIZE)
+  foreach(san IN LISTS QV_SANITIZE)
+    add_compile_options(-fsanitize=${san})
+    add_link_options(-fsanitize=${san})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
+
+set(QV_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+add_compile_definitions(QV_SOURCE_ASSETS_DIR="${QV_ASSETS_DIR}")
+
+# qv_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
+function(qv_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# qv_test(NAME DIR [DEPS ...] [LABELS ...]): one test executable for a folder of tests.
+function(qv_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  if(QV_TESTS_ONLY AND NOT QV_TESTS_ONLY IN_LIST ARG_LABELS)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main qv_testing)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}"
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+endfunction()

@@ -1,0 +1,40 @@
+#pragma once
+// The primary pointer (first touch or left mouse button), fed by a backend or a script.
+#include "engine/math/math.h"
+
+namespace qv {
+
+class Input {
+public:
+    /// Went down during this frame.
+    static bool GetPointerDown();
+    /// Held during this frame.
+    static bool GetPointer();
+    /// Went up during this frame.
+    static bool GetPointerUp();
+    /// Position in pixels, origin at the bottom left of the screen, z = 0.
+    static Vec3 pointerPosition();
+
+    // Mouse-style names for the same pointer (button 0 only).
+    static bool GetMouseButtonDown(int button) { return button == 0 && GetPointerDown(); }
+    static bool GetMouseButton(int button) { return button == 0 && GetPointer(); }
+    static bool GetMouseButtonUp(int button) { return button == 0 && GetPointerUp(); }
+    static Vec3 mousePosition() { return pointerPosition(); }
+    static int touchCount() { return GetPointer() || GetPointerUp() ? 1 : 0; }
+
+    /// Backends and scripts: the pointer state for the coming frame. A press and release inside
+    /// one frame still reports down then up.
+    static void FeedPointer(bool held, const Vec2& positionPixels);
+    /// Called by the frame loop at the start of each frame.
+    static void BeginFrame();
+};
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static float dpi();
+    static void Set(int width, int height, float dpi);
+};
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace qv {
+namespace {
+
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+// Slot 0 is never used, so a zeroed handle is always none.
+struct Registry {
+    std::vector<SlotEntry> slots{SlotEntry{}};
+    std::vector<uint32_t> freeSlots;
+    size_t live = 0;
+};
+
+Registry& GetRegistry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+Object::Object() {
+    Registry& r = GetRegistry();
+    if (r.freeSlots.empty()) {
+        r.slots.push_back(SlotEntry{});
+        slot_ = uint32_t(r.slots.size() - 1);
+    } else {
+        slot_ = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    }
+    SlotEntry& s = r.slots[slot_];
+    s.object = this;
+    generation_ = s.generation;
+    ++r.live;
+}
+
+// A copy is a new object with its own identity.
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() {
+    Registry& r = GetRegistry();
+    SlotEntry& s = r.slots[slot_];
+    s.object = nullptr;
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    r.freeSlots.push_back(slot_);
+    --r.live;
+}
+
+namespace detail {
+Object* LookupObject(uint32_t slot, uint32_t generation) {
+    Registry& r = GetRegistry();
+    if (slot == 0 || slot >= r.slots.size()) return nullptr;
+    const SlotEntry& s = r.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
+size_t LiveObjectCount() { return GetRegistry().live; }
+}  // namespace detail
+
+}  // namespace qv

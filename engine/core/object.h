@@ -1,0 +1,79 @@
+#pragma once
+// Identity of engine objects and the checked handles that refer to them across frames.
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+/// Base of everything that can be referred to by handle: game objects and components.
+/// Each live object holds a slot in the registry; destroying it bumps the slot's generation,
+/// so every handle to it reads as none from then on.
+class Object {
+public:
+    Object();
+    Object(const Object&);
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    uint32_t Slot() const { return slot_; }
+    uint32_t Generation() const { return generation_; }
+    /// A number unique to this object for as long as the process runs.
+    uint64_t InstanceId() const { return (uint64_t(generation_) << 32) | slot_; }
+
+private:
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+};
+
+namespace detail {
+/// The object in `slot` if it still has `generation`, else nullptr.
+Object* LookupObject(uint32_t slot, uint32_t generation);
+/// Objects alive right now (for leak checks in tests and benchmarks).
+size_t LiveObjectCount();
+}  // namespace detail
+
+/// Untyped checked reference.
+struct HandleBase {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    Object* GetObject() const { return detail::LookupObject(slot, generation); }
+    bool operator==(const HandleBase&) const = default;
+};
+
+/// A checked reference to an object of type T that reads as none once the object is destroyed.
+/// Keep these in fields instead of raw pointers.
+template <class T>
+class Handle : public HandleBase {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) { Reset(p); }
+    Handle& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other) {
+        Reset(other.Get());
+    }
+
+    T* Get() const { return static_cast<T*>(GetObject()); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator T*() const { return Get(); }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    void Reset(T* p = nullptr) {
+        if (p) {
+            const Object* o = p;
+            slot = o->Slot();
+            generation = o->Generation();
+        } else {
+            slot = generation = 0;
+        }
+    }
+};
+
+}  // namespace qv

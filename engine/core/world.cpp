@@ -1,0 +1,538 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/transform.h"
+#include "engine/core/world_state.h"
+
+namespace qv {
+namespace {
+World* g_current = nullptr;
+
+template <class T>
+std::vector<Handle<GameObject>> CollectTree(GameObject* root, T&& filter) {
+    std::vector<Handle<GameObject>> out;
+    root->VisitTree(true, [&](const GameObject& g) {
+        if (filter(g)) out.emplace_back(const_cast<GameObject*>(&g));
+        return true;
+    });
+    return out;
+}
+}  // namespace
+
+World::World() : state_(std::make_unique<State>()) {
+    if (g_current) Log::Warning("a second world was created; it replaces the current one");
+    g_current = this;
+    auto persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    persistent->loaded_ = true;
+    persistent_ = persistent.get();
+    state_->scenes.push_back(std::move(persistent));
+    // Objects made before any scene load land in an empty untitled scene.
+    auto untitled = std::make_unique<Scene>("Untitled", -1);
+    untitled->loaded_ = true;
+    state_->active = untitled.get();
+    state_->scenes.push_back(std::move(untitled));
+}
+
+World::~World() {
+    if (!quitting_) {
+        quitting_ = true;
+        for (auto& [t, s] : state_->systems) s->Shutdown();
+    }
+    // Tear down without lifecycle calls beyond OnDisable/OnDestroy.
+    for (auto& scene : state_->scenes) {
+        while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+    }
+    for (auto& c : state_->coroutines)
+        if (c.frame) c.frame.destroy();
+    state_->coroutines.clear();
+    for (auto& op : state_->sceneOps) op.building.reset();
+    state_->scenes.clear();
+    state_->systems.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+
+void World::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    state_->systems.emplace_back(type, std::move(system));
+    std::stable_sort(state_->systems.begin(), state_->systems.end(),
+                     [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
+}
+
+EngineSystem* World::FindSystem(std::type_index type) const {
+    for (auto& [t, s] : state_->systems)
+        if (t == type) return s.get();
+    return nullptr;
+}
+
+size_t World::liveComponentCount() const { return state_->live.size() - state_->liveHoles; }
+
+// --- Lifecycle ----------------------------------------------------------------------------
+
+bool World::IsLive(const GameObject* go) const {
+    if (!go || !go->scene_ || !go->scene_->loaded_ || go->destroyPending_ || quitting_) return false;
+    return go->activeInHierarchy();
+}
+
+void World::OnComponentAdded(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (!IsLive(go)) return;
+    Handle<Component> h(c);
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!h) return;
+    }
+    RefreshComponent(c);
+}
+
+void World::RefreshComponent(Component* c) {
+    bool should = c->awoken_ && c->enabled_ && !c->destroyPending_ && IsLive(c->gameObject_);
+    if (should == c->running_) return;
+    State& s = *state_;
+    if (should) {
+        c->running_ = true;
+        if (c->IsBehaviour()) {
+            c->liveIndex_ = int(s.live.size());
+            s.live.push_back(c);
+        }
+        if (!c->started_) s.pendingStart.emplace_back(c);
+        c->OnEnable();
+    } else {
+        c->running_ = false;
+        if (c->liveIndex_ >= 0) {
+            s.live[size_t(c->liveIndex_)] = nullptr;
+            ++s.liveHoles;
+            c->liveIndex_ = -1;
+        }
+        StopCoroutines(c);
+        CancelInvokes(c, {});
+        c->OnDisable();
+    }
+}
+
+void World::RefreshTree(GameObject* root) {
+    auto objects = CollectTree(root, [](const GameObject&) { return true; });
+    for (auto& h : objects) {
+        GameObject* g = h.Get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            Handle<Component> hc(c);
+            if (!c->awoken_ && IsLive(g)) {
+                c->awoken_ = true;
+                c->Awake();
+                if (!hc || !h) break;
+            }
+            RefreshComponent(c);
+            if (!h) break;
+        }
+    }
+}
+
+void World::RunStarts() {
+    State& s = *state_;
+    // Starts may enable more components; those start in the same pass.
+    for (size_t i = 0; i < s.pendingStart.size(); ++i) {
+        Component* c = s.pendingStart[i].Get();
+        if (!c || c->started_ || !c->running_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    s.pendingStart.clear();
+}
+
+void World::QueueDestroy(GameObject* go, float delay) {
+    if (!go) return;
+    if (delay > 0) {
+        state_->delayedDestroys.emplace_back(go, state_->time + delay);
+        return;
+    }
+    if (go->destroyPending_) return;
+    go->VisitTree(true, [](const GameObject& g) {
+        const_cast<GameObject&>(g).destroyPending_ = true;
+        return true;
+    });
+    state_->destroyObjects.emplace_back(go);
+}
+
+void World::QueueDestroy(Component* c) {
+    if (!c || c->destroyPending_) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Error("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    c->destroyPending_ = true;
+    state_->destroyComponents.emplace_back(c);
+}
+
+void World::DestroyNow(GameObject* go) {
+    // Disable the subtree first (OnDisable), then OnDestroy, then free it.
+    Handle<GameObject> self(go);
+    go->VisitTree(true, [](const GameObject& g) {
+        const_cast<GameObject&>(g).destroyPending_ = true;
+        return true;
+    });
+    auto objects = CollectTree(go, [](const GameObject&) { return true; });
+    for (auto& h : objects)
+        if (GameObject* g = h.Get())
+            for (size_t i = 0; i < g->components_.size(); ++i) RefreshComponent(g->components_[i].get());
+    for (auto& h : objects) {
+        GameObject* g = h.Get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+        }
+    }
+    if (!self) return;
+    StopCoroutinesInTree(go);
+    // Detach from the owner, which frees the whole subtree.
+    std::unique_ptr<GameObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == go) {
+                owned = std::move(*it);
+                list.erase(it);
+                return true;
+            }
+        return false;
+    };
+    if (go->parent_) {
+        take(go->parent_->children_);
+        go->parent_->transform_->MarkDirty();
+    } else if (go->scene_) {
+        take(go->scene_->roots_);
+    }
+    if (!owned) return;  // not ours to free (a detached template)
+    owned.reset();
+}
+
+void World::StopCoroutinesInTree(GameObject* go) {
+    go->VisitTree(true, [&](const GameObject& g) {
+        for (auto& c : g.components_) StopCoroutines(c.get());
+        return true;
+    });
+}
+
+// --- Step sequences -----------------------------------------------------------------------
+
+CoroutineHandle World::StartCoroutine(Component* owner, Coroutine co) {
+    Coroutine::Handle frame = co.Release();
+    if (!frame) return {};
+    State& s = *state_;
+    if (!owner || !owner->running_) {
+        Log::Warning("a coroutine was started on a component that is not active; it does not run");
+        frame.destroy();
+        return {};
+    }
+    uint64_t id = s.nextCoroutineId++;
+    s.coroutines.push_back({id, Handle<Component>(owner), frame, false, false, s.frameCount});
+    // Run the first segment at once, like the engines game code expects.
+    size_t index = s.coroutines.size() - 1;
+    ResumeCoroutine(index);
+    return CoroutineHandle{id};
+}
+
+void World::ResumeCoroutine(size_t index) {
+    State& s = *state_;
+    Coroutine::Handle frame = s.coroutines[index].frame;
+    uint64_t id = s.coroutines[index].id;
+    s.coroutines[index].running = true;
+    frame.promise().wait = {};
+    frame.resume();
+    // The list may have grown while the coroutine ran: find the entry again.
+    for (auto& e : s.coroutines) {
+        if (e.id != id) continue;
+        e.running = false;
+        if (frame.done() || e.stopRequested) {
+            frame.destroy();
+            e.frame = {};
+        }
+        break;
+    }
+}
+
+void World::StopCoroutine(CoroutineHandle h) {
+    for (auto& e : state_->coroutines) {
+        if (e.id != h.id || !e.frame) continue;
+        if (e.running) {
+            e.stopRequested = true;
+        } else {
+            e.frame.destroy();
+            e.frame = {};
+        }
+    }
+}
+
+void World::StopCoroutines(Component* owner) {
+    for (auto& e : state_->coroutines) {
+        if (!e.frame || e.owner.Get() != owner) continue;
+        if (e.running) {
+            e.stopRequested = true;
+        } else {
+            e.frame.destroy();
+            e.frame = {};
+        }
+    }
+}
+
+bool World::IsCoroutineRunning(CoroutineHandle h) const {
+    for (auto& e : state_->coroutines)
+        if (e.id == h.id) return bool(e.frame) && !e.stopRequested;
+    return false;
+}
+
+void World::RunCoroutines() {
+    State& s = *state_;
+    size_t count = s.coroutines.size();
+    for (size_t i = 0; i < count && i < s.coroutines.size(); ++i) {
+        auto& e = s.coroutines[i];
+        if (!e.frame || e.running) continue;
+        if (!e.owner) {
+            e.frame.destroy();
+            e.frame = {};
+            continue;
+        }
+        auto& wait = e.frame.promise().wait;
+        using K = detail::CoroutineWait::Kind;
+        bool ready = false;
+        switch (wait.kind) {
+            case K::None: ready = true; break;
+            case K::Frames: ready = --wait.frames <= 0; break;
+            case K::GameSeconds: ready = s.time >= wait.until; break;
+            case K::RealSeconds: ready = s.realtime >= wait.until; break;
+            case K::Until: ready = wait.condition && wait.condition(); break;
+            case K::Child: ready = !IsCoroutineRunning(wait.child); break;
+        }
+        if (ready) ResumeCoroutine(i);
+    }
+    std::erase_if(s.coroutines, [](const State::CoroutineEntry& e) { return !e.frame; });
+}
+
+// Awaitables record what the coroutine waits for; the scheduler checks it once per frame.
+void Coroutine::promise_type::unhandled_exception() {
+    Log::Error("a coroutine threw; it is stopped");
+}
+
+namespace {
+World::State& Now() { return World::Current()->state(); }
+}  // namespace
+
+std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
+    wait.kind = detail::CoroutineWait::Kind::Frames;
+    wait.frames = 1;
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitFrames w) {
+    wait.kind = detail::CoroutineWait::Kind::Frames;
+    wait.frames = std::max(1, w.count);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+    wait.kind = detail::CoroutineWait::Kind::GameSeconds;
+    wait.until = Now().time + w.seconds;
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    wait.kind = detail::CoroutineWait::Kind::RealSeconds;
+    wait.until = Now().realtime + w.seconds;
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+    wait.kind = detail::CoroutineWait::Kind::Until;
+    wait.condition = std::move(w.condition);
+    return {};
+}
+std::suspend_always Coroutine::promise_type::await_transform(WaitCoroutine w) {
+    wait.kind = detail::CoroutineWait::Kind::Child;
+    wait.child = w.handle;
+    return {};
+}
+
+Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Coroutine::~Coroutine() {
+    if (handle_) handle_.destroy();
+}
+
+// --- Delayed calls by name ----------------------------------------------------------------
+
+void World::AddInvoke(Component* owner, std::string method, double delay, double repeat) {
+    state_->invokes.push_back({Handle<Component>(owner), std::move(method),
+                               state_->time + std::max(0.0, delay), repeat, false});
+}
+
+void World::CancelInvokes(Component* owner, std::string_view method) {
+    for (auto& e : state_->invokes)
+        if (e.owner.Get() == owner && (method.empty() || e.method == method)) e.cancelled = true;
+}
+
+bool World::HasInvoke(const Component* owner, std::string_view method) const {
+    for (auto& e : state_->invokes)
+        if (!e.cancelled && e.owner.Get() == owner && (method.empty() || e.method == method))
+            return true;
+    return false;
+}
+
+void World::RunInvokes() {
+    State& s = *state_;
+    size_t count = s.invokes.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (s.invokes[i].cancelled || s.invokes[i].time > s.time) continue;
+        Component* owner = s.invokes[i].owner.Get();
+        if (!owner || !owner->running_) {
+            s.invokes[i].cancelled = true;
+            continue;
+        }
+        std::string method = s.invokes[i].method;
+        if (s.invokes[i].repeat > 0) s.invokes[i].time += s.invokes[i].repeat;
+        else s.invokes[i].cancelled = true;
+        if (!owner->CallMethod(method))
+            Log::Error("Invoke: ", owner->Type().name, " has no method \"", method, "\"");
+    }
+    std::erase_if(s.invokes, [](const State::InvokeEntry& e) { return e.cancelled; });
+}
+
+// --- The frame ----------------------------------------------------------------------------
+
+void World::RunFixedStep() {
+    State& s = *state_;
+    s.inFixedStep = true;
+    size_t count = s.live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = s.live[i]) c->FixedUpdate();
+    for (auto& [t, sys] : s.systems) sys->FixedStep(s.fixedDeltaTime);
+    s.inFixedStep = false;
+}
+
+void World::Step(double realDelta) {
+    State& s = *state_;
+    Input::BeginFrame();
+    ++s.frameCount;
+    s.realtime += realDelta;
+    s.unscaledDeltaTime = float(std::min<double>(realDelta, s.maximumDeltaTime));
+    s.deltaTime = s.unscaledDeltaTime * s.timeScale;
+    s.unscaledTime += s.unscaledDeltaTime;
+
+    RunStarts();
+
+    // Fixed steps catch up with game time; none run while the time scale is 0.
+    s.fixedAccumulator += s.deltaTime;
+    float frameDelta = s.deltaTime;
+    const double epsilon = 1e-9;
+    while (s.fixedAccumulator + epsilon >= s.fixedDeltaTime) {
+        s.fixedAccumulator -= s.fixedDeltaTime;
+        s.fixedTime += s.fixedDeltaTime;
+        s.deltaTime = s.fixedDeltaTime;
+        s.time = s.fixedTime;
+        RunFixedStep();
+        RunStarts();
+    }
+    s.deltaTime = frameDelta;
+    s.time = s.fixedTime + s.fixedAccumulator;
+
+    size_t count = s.live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = s.live[i]) c->Update();
+    RunInvokes();
+    RunCoroutines();
+    for (auto& [t, sys] : s.systems) sys->Update();
+    count = s.live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = s.live[i]) c->LateUpdate();
+    for (auto& [t, sys] : s.systems) sys->Render();
+    EndFrame();
+}
+
+void World::EndFrame() {
+    State& s = *state_;
+    // Delayed destroys whose time has come.
+    for (auto& [h, t] : s.delayedDestroys)
+        if (h && t <= s.time) {
+            QueueDestroy(h.Get(), 0);
+            h.Reset();
+        }
+    std::erase_if(s.delayedDestroys, [](auto& p) { return !p.first; });
+
+    // Destroys may queue more destroys (OnDestroy destroying others): loop until none.
+    while (!s.destroyObjects.empty() || !s.destroyComponents.empty()) {
+        auto components = std::move(s.destroyComponents);
+        s.destroyComponents.clear();
+        for (auto& h : components) {
+            Component* c = h.Get();
+            if (!c) continue;
+            GameObject* go = c->gameObject_;
+            RefreshComponent(c);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+            StopCoroutines(c);
+            if (!h) continue;
+            auto& list = go->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+        }
+        auto objects = std::move(s.destroyObjects);
+        s.destroyObjects.clear();
+        for (auto& h : objects)
+            if (GameObject* go = h.Get()) DestroyNow(go);
+    }
+
+    ProcessSceneOperations();
+    for (auto& [t, sys] : s.systems) sys->EndOfFrame();
+    CompactLive();
+}
+
+void World::CompactLive() {
+    State& s = *state_;
+    if (s.liveHoles == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < s.live.size(); ++r) {
+        Component* c = s.live[r];
+        if (!c) continue;
+        c->liveIndex_ = int(w);
+        s.live[w++] = c;
+    }
+    s.live.resize(w);
+    s.liveHoles = 0;
+}
+
+void World::Pause(bool paused) {
+    State& s = *state_;
+    for (auto& [t, sys] : s.systems) sys->OnApplicationPause(paused);
+    size_t count = s.live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = s.live[i]) c->OnApplicationPause(paused);
+}
+
+void World::Quit() {
+    if (quitting_) return;
+    State& s = *state_;
+    size_t count = s.live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = s.live[i]) c->OnApplicationQuit();
+    for (auto& [t, sys] : s.systems) sys->Shutdown();
+    quitting_ = true;
+}
+
+}  // namespace qv

@@ -1,0 +1,102 @@
+#include "engine/math/math.h"
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+Color Color::Hex(unsigned rgb, float a) {
+    return {((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, a};
+}
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Quat AngleAxis(float degrees, const Vec3& axis) {
+    return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis));
+}
+
+Quat Euler(float x, float y, float z) {
+    return AngleAxis(y, Vectors::Up) * AngleAxis(x, Vectors::Right) * AngleAxis(z, Vectors::Forward);
+}
+
+static float Wrap360(float deg) {
+    float r = std::fmod(deg, 360.f);
+    if (r < 0) r += 360.f;
+    if (r >= 360.f - 1e-4f) r = 0;
+    return r;
+}
+
+Vec3 ToEuler(const Quat& qIn) {
+    // Decompose R = Ry * Rx * Rz.
+    Quat q = glm::normalize(qIn);
+    glm::mat3 m = glm::mat3_cast(q);
+    // m[col][row]; element (row r, col c) = m[c][r]
+    float sinX = -m[2][1];
+    sinX = Clamp(sinX, -1.f, 1.f);
+    float x = std::asin(sinX);
+    float y, z;
+    if (std::abs(sinX) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: put all of the remaining turn into yaw.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    return {Wrap360(x * Rad2Deg), Wrap360(y * Rad2Deg), Wrap360(z * Rad2Deg)};
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+    if (glm::length(forward) < 1e-6f) return QuatIdentity;
+    Vec3 f = glm::normalize(forward);
+    Vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) {
+        // Forward parallel to up: pick any perpendicular right vector.
+        r = glm::cross(std::abs(f.y) < 0.99f ? Vectors::Up : Vectors::Forward, f);
+    }
+    r = glm::normalize(r);
+    Vec3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+Quat FromToRotation(const Vec3& from, const Vec3& to) {
+    return glm::rotation(glm::normalize(from), glm::normalize(to));
+}
+
+float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
+    Vec3 d = target - current;
+    float len = glm::length(d);
+    if (len <= maxDelta || len == 0.f) return target;
+    return current + d / len * maxDelta;
+}
+
+float Angle(const Vec3& a, const Vec3& b) {
+    float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-9f || lb < 1e-9f) return 0;
+    return std::acos(Clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * Rad2Deg;
+}
+
+double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+bool Approximately(float a, float b) {
+    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f * 8);
+}
+
+}  // namespace qv

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/reflection_json.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "tests/testing/harness.h"
+
+namespace qv {
+namespace {
+
+// Records every lifecycle call it receives into a shared journal.
+class Journal : public Component {
+    QV_COMPONENT(Journal)
+public:
+    static std::vector<std::string>* log;
+    std::string tagName = "j";
+    Handle<GameObject> other;
+    int updates = 0;
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override {
+        ++updates;
+        Note("Update");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Ping() { Note("Ping"); }
+
+private:
+    void Note(const char* what) {
+        if (log) log->push_back(tagName + ":" + what);
+    }
+};
+std::vector<std::string>* Journal::log = nullptr;
+
+QV_REFLECT(Journal) {
+    t.Field("tagName", &Journal::tagName).Field("other", &Journal::other).Method("Ping", &Journal::Ping);
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Journal::log = &calls; }
+    void TearDown() override { Journal::log = nullptr; }
+    std::vector<std::string> calls;
+    World world;
+};
+
+TEST_F(LifecycleTest, OrderOfTheFirstFrames) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Journal>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"j:Awake", "j:OnEnable"}));
+    calls.clear();
+    world.Step(0.02);  // exactly one fixed step
+    EXPECT_EQ(calls, (std::vector<std::string>{"j:Start", "j:FixedUpdate", "j:Update", "j:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
+    auto* go = GameObject::Create("a");
+    go->SetActive(false);
+    go->AddComponent<Journal>();
+    world.Step(1 / 60.0);
+    EXPECT_TRUE(calls.empty());
+    go->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"j:Awake", "j:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesGoDead) {
+    auto* go = GameObject::Create("a");
+    auto* child = GameObject::Create("child", go->transform());
+    auto* j = child->AddComponent<Journal>();
+    Handle<GameObject> hGo(go);
+    Handle<Journal> hJ(j);
+    world.Step(1 / 60.0);
+    calls.clear();
+    Destroy(go);
+    EXPECT_TRUE(hGo) << "still there until the end of the frame";
+    world.Step(1 / 60.0);
+    EXPECT_FALSE(hGo);
+    EXPECT_FALSE(hJ);
+    EXPECT_EQ(calls.back(), "j:OnDestroy");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "j:OnDisable"), calls.end());
+}
+
+TEST_F(LifecycleTest, DisabledComponentStopsStepping) {
+    auto* j = GameObject::Create("a")->AddComponent<Journal>();
+    world.Step(1 / 60.0);
+    int before = j->updates;
+    j->SetEnabled(false);
+    world.Step(1 / 60.0);
+    EXPECT_EQ(j->updates, before);
+    j->SetEnabled(true);
+    world.Step(1 / 60.0);
+    EXPECT_EQ(j->updates, before + 1);
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInnerReferences) {
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child", root->transform());
+    child->transform()->SetLocalPosition({1, 2, 3});
+    auto* outside = GameObject::Create("outside");
+    auto* j = root->AddComponent<Journal>();
+    j->other = child;
+    auto* j2 = child->AddComponent<Journal>();
+    j2->other = outside;
+
+    GameObject* copy = Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    auto* cj = copy->GetComponent<Journal>();
+    ASSERT_NE(cj, nullptr);
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    GameObject* copyChild = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(cj->other.Get(), copyChild) << "inner reference points into the copy";
+    EXPECT_EQ(copyChild->GetComponent<Journal>()->other.Get(), outside) << "outer reference kept";
+    EXPECT_EQ(copyChild->transform()->localPosition(), Vec3(1, 2, 3));
+}
+
+TEST_F(LifecycleTest, InvokeByNameRunsInGameTime) {
+    auto* j = GameObject::Create("a")->AddComponent<Journal>();
+    world.Step(1 / 60.0);
+    calls.clear();
+    j->Invoke("Ping", 0.5f);
+    Time::SetTimeScale(0);
+    testing::StepSeconds(world, 1.0);
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "j:Ping") == calls.end()) << "time scale 0 holds it";
+    Time::SetTimeScale(1);
+    testing::StepSeconds(world, 0.6);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "j:Ping"), 1);
+}
+
+}  // namespace
+}  // namespace qv
