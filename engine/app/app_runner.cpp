@@ -1,0 +1,94 @@
+#include "engine/app/app_runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/engine_setup.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/prefs.h"
+
+namespace qv {
+
+AppRunner::AppRunner(LaunchOptions options, GameHooks hooks)
+    : options_(std::move(options)), hooks_(std::move(hooks)) {
+    if (options_.dataDir.empty()) options_.dataDir = DataDir::Default().string();
+    LaunchOptions::SetCurrent(options_);
+}
+
+AppRunner::~AppRunner() { Shutdown(); }
+
+World& AppRunner::world() { return *world_; }
+
+int AppRunner::Run() {
+    if (options_.prefsGet || options_.prefsDump) return RunStoreCommand();
+    if (!Boot()) return 1;
+    int code = options_.headless ? RunHeadless() : RunWindowed();
+    Shutdown();
+    return code;
+}
+
+int AppRunner::RunStoreCommand() {
+    Prefs::Open(options_.dataDir);
+    if (options_.prefsGet) {
+        if (!Prefs::HasKey(*options_.prefsGet)) {
+            std::fprintf(stderr, "no value stored under \"%s\"\n", options_.prefsGet->c_str());
+            Prefs::Close();
+            return 1;
+        }
+        std::cout << Prefs::GetString(*options_.prefsGet) << "\n";
+    } else {
+        for (auto& row : Prefs::Dump()) std::cout << row.key << "\t" << row.kind << "\t" << row.value << "\n";
+    }
+    Prefs::Close();
+    return 0;
+}
+
+bool AppRunner::Boot() {
+    if (!options_.assetsRoot.empty()) Resources::SetAssetsRoot(options_.assetsRoot);
+    Prefs::Open(options_.dataDir);
+    RegisterEngineTypes();
+    if (hooks_.registerTypes) hooks_.registerTypes();
+    world_ = std::make_unique<World>();
+    Random::Seed(options_.seed ? *options_.seed : uint64_t(std::random_device{}()));
+    InstallEngineSystems(*world_, options_);
+    if (!InstallSceneLoader()) {
+        Log::Error("the scene build list could not be read from ", Resources::assetsRoot().string());
+        return false;
+    }
+    SceneManager::LoadScene(0);
+    if (hooks_.afterBoot) hooks_.afterBoot();
+    return true;
+}
+
+void AppRunner::Step(double dt) { world_->Step(dt); }
+
+int AppRunner::RunHeadless() {
+    for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        Step(1.0 / 60.0);
+        if (Application::quitRequested()) break;
+    }
+    return 0;
+}
+
+void AppRunner::Shutdown() {
+    if (shutDown_ || !world_) return;
+    shutDown_ = true;
+    world_->Quit();
+    if (!options_.dumpScene.empty()) {
+        std::ofstream out(options_.dumpScene);
+        out << DumpScenesText();
+        if (!out) Log::Error("could not write the scene dump to ", options_.dumpScene);
+    }
+    world_.reset();
+    Prefs::Close();
+}
+
+}  // namespace qv

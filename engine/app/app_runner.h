@@ -1,0 +1,48 @@
+#pragma once
+// Runs the game: opens the store, installs the engine's systems, boots the build list and drives
+// the frame loop headless (fixed 1/60 s frames, no sleeping) or in a window.
+#include <functional>
+#include <memory>
+
+#include "engine/app/launch_options.h"
+
+namespace qv {
+
+class World;
+
+/// What the game adds to the engine: its component types and anything to do once booted.
+struct GameHooks {
+    std::function<void()> registerTypes;
+    std::function<void()> afterBoot;
+};
+
+class AppRunner {
+public:
+    AppRunner(LaunchOptions options, GameHooks hooks);
+    ~AppRunner();
+
+    /// The whole process: store commands, boot, loop, quit. Returns the exit code.
+    int Run();
+
+    // Pieces, for tests that drive the real game headless.
+    /// Creates the world, opens the store and starts loading the boot scene (build index 0).
+    bool Boot();
+    /// One frame of `dt` seconds (headless runs use 1/60).
+    void Step(double dt = 1.0 / 60.0);
+    /// Quit notifications, the scene dump, then teardown. Safe to call twice.
+    void Shutdown();
+    World& world();
+    const LaunchOptions& options() const { return options_; }
+
+private:
+    int RunStoreCommand();
+    int RunHeadless();
+    int RunWindowed();
+
+    LaunchOptions options_;
+    GameHooks hooks_;
+    std::unique_ptr<World> world_;
+    bool shutDown_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,109 @@
+#include "engine/app/launch_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace qv {
+namespace {
+LaunchOptions& CurrentOptions() {
+    static LaunchOptions options;
+    return options;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+}  // namespace
+
+const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
+void LaunchOptions::SetCurrent(const LaunchOptions& options) { CurrentOptions() = options; }
+
+std::string LaunchOptions::Usage() {
+    return "usage: quorvane [options]\n"
+           "  --headless            run without a window (fixed 1/60 s frames, no sleeping)\n"
+           "  --frames N            quit after N frames\n"
+           "  --data-dir DIR        where progress and outboxes are stored\n"
+           "  --assets DIR          the assets folder (default: the built-in one)\n"
+           "  --level N             start at level N\n"
+           "  --levels A-B          play levels A to B (with --autoplay)\n"
+           "  --autoplay            the level bot plays\n"
+           "  --seed N              seed of the random source\n"
+           "  --record FILE         write the input of this run to FILE\n"
+           "  --replay FILE         play back a recorded run\n"
+           "  --dump-scene FILE     write every loaded scene's objects as JSON at exit\n"
+           "  --screenshot FILE     write a PNG of the last frame (windowed)\n"
+           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --prefs-get KEY       print one stored value and exit\n"
+           "  --prefs-dump          print every stored value and exit\n"
+           "  --analytics-dump      print the recorded analytics events and outbox and exit\n";
+}
+
+bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
+    auto value = [&](int& i, const char* flag, std::string& out) {
+        if (i + 1 >= argc) {
+            error = std::string(flag) + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string v;
+        if (a == "--headless") headless = true;
+        else if (a == "--autoplay") autoplay = true;
+        else if (a == "--prefs-dump") prefsDump = true;
+        else if (a == "--analytics-dump") analyticsDump = true;
+        else if (a == "--frames") {
+            if (!value(i, "--frames", v)) return false;
+            if (!ParseNumber(v, frames) || frames < 0) return error = "--frames takes a whole number", false;
+        } else if (a == "--level") {
+            if (!value(i, "--level", v)) return false;
+            if (!ParseNumber(v, level) || level < 1) return error = "--level takes a level number from 1", false;
+        } else if (a == "--levels") {
+            if (!value(i, "--levels", v)) return false;
+            auto dash = v.find('-');
+            if (dash == std::string::npos || !ParseNumber(v.substr(0, dash), levelFrom) ||
+                !ParseNumber(v.substr(dash + 1), levelTo) || levelFrom < 1 || levelTo < levelFrom)
+                return error = "--levels takes a range A-B", false;
+            level = levelFrom;
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!value(i, "--seed", v)) return false;
+            if (!ParseNumber(v, s)) return error = "--seed takes a whole number", false;
+            seed = s;
+        } else if (a == "--size") {
+            if (!value(i, "--size", v)) return false;
+            auto x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), width) ||
+                !ParseNumber(v.substr(x + 1), height) || width < 64 || height < 64)
+                return error = "--size takes WxH, e.g. 540x960", false;
+        } else if (a == "--data-dir") {
+            if (!value(i, "--data-dir", dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(i, "--assets", assetsRoot)) return false;
+        } else if (a == "--dump-scene") {
+            if (!value(i, "--dump-scene", dumpScene)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, "--screenshot", screenshot)) return false;
+        } else if (a == "--record") {
+            if (!value(i, "--record", record)) return false;
+        } else if (a == "--replay") {
+            if (!value(i, "--replay", replay)) return false;
+        } else if (a == "--prefs-get") {
+            if (!value(i, "--prefs-get", v)) return false;
+            prefsGet = v;
+        } else if (a == "--help" || a == "-h") {
+            error = Usage();
+            return false;
+        } else {
+            error = "unknown option " + a + "\n" + Usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+// What the game was started with: the command line, parsed once, readable by game code
+// (the level to start at, whether the bot plays, the seed, ...).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct LaunchOptions {
+    bool headless = false;
+    long frames = -1;              // stop after this many frames; -1 runs until quit
+    std::string dataDir;           // where the key-value store and outboxes live
+    std::string assetsRoot;        // empty: the built-in assets folder
+    std::string dumpScene;         // write the scene tree as JSON here at exit
+    std::string screenshot;        // windowed: write a PNG of the last frame here
+    std::optional<std::string> prefsGet;
+    bool prefsDump = false;
+    bool analyticsDump = false;
+    int level = 0;                 // 0: the saved level
+    int levelFrom = 0, levelTo = 0;  // --levels A-B
+    bool autoplay = false;
+    std::string record, replay;
+    std::optional<uint64_t> seed;
+    int width = 540, height = 960;
+    std::vector<std::string> extra;  // unrecognised arguments, kept for game code
+
+    /// Parses argv; on an error returns false with a message for the user in `error`.
+    bool Parse(int argc, const char* const* argv, std::string& error);
+    static std::string Usage();
+
+    /// The options of this run (set by the runner before the first frame).
+    static const LaunchOptions& Current();
+    static void SetCurrent(const LaunchOptions& options);
+};
+
+}  // namespace qv

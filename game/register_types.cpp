@@ -1,0 +1,7 @@
+#include "game/register_types.h"
+
+namespace game {
+
+void RegisterGameTypes() {}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "tests/testing/game_harness.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/core/input.h"
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_hooks.h"
+
+namespace qv::testing {
+namespace {
+std::filesystem::path MakeTempDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("quorvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+}  // namespace
+
+GameHarness::GameHarness(LaunchOptions options, std::filesystem::path dataDir) : options_(std::move(options)) {
+    if (dataDir.empty()) {
+        dataDir_ = MakeTempDir();
+        ownsDataDir_ = true;
+    } else {
+        dataDir_ = std::move(dataDir);
+    }
+    options_.headless = true;
+    options_.dataDir = dataDir_.string();
+    if (!options_.seed) options_.seed = 1;
+}
+
+GameHarness::~GameHarness() {
+    Quit();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+bool GameHarness::Boot() {
+    runner_ = std::make_unique<AppRunner>(options_, game::Hooks());
+    return runner_->Boot();
+}
+
+void GameHarness::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        runner_->Step(1.0 / 60.0);
+        ++frame_;
+    }
+}
+
+void GameHarness::Seconds(double seconds) { Frames(int(seconds * 60.0 + 0.5)); }
+
+bool GameHarness::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+    int limit = int(maxSeconds * 60.0 + 0.5);
+    for (int i = 0; i < limit; ++i) {
+        if (condition()) return true;
+        Frames(1);
+    }
+    return condition();
+}
+
+void GameHarness::Quit() {
+    if (runner_) runner_->Shutdown();
+    runner_.reset();
+}
+
+void GameHarness::PointerDown(Vec2 at) {
+    pointer_ = at;
+    Input::FeedPointer(true, at);
+    Frames(1);
+}
+
+void GameHarness::PointerMove(Vec2 to) {
+    pointer_ = to;
+    Input::FeedPointer(true, to);
+    Frames(1);
+}
+
+void GameHarness::PointerUp() {
+    Input::FeedPointer(false, pointer_);
+    Frames(1);
+}
+
+void GameHarness::Drag(Vec2 from, Vec2 to, double seconds) {
+    int steps = std::max(1, int(seconds * 60.0 + 0.5));
+    PointerDown(from);
+    for (int i = 1; i <= steps; ++i) PointerMove(from + (to - from) * (float(i) / float(steps)));
+}
+
+Vec2 GameHarness::ScreenCentre() const { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
+
+GameObject* GameHarness::Find(std::string_view nameOrPath) const { return GameObject::Find(nameOrPath); }
+
+bool GameHarness::Tap(std::string_view name) {
+    GameObject* go = Find(name);
+    if (!go) return false;
+    auto* rect = go->GetComponent<RectTransform>();
+    if (!rect) return false;
+    auto r = rect->ScreenRect();
+    Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    PointerDown(centre);
+    PointerUp();
+    return true;
+}
+
+}  // namespace qv::testing

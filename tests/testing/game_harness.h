@@ -1,0 +1,57 @@
+#pragma once
+// Boots the real game headless from the boot scene with the real assets and plays it like a
+// player: hold, drag, release, tap a named button, run for a while; then reads what a player
+// would see and what was saved.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/app/app_runner.h"
+#include "engine/core/game_object.h"
+#include "engine/math/math.h"
+
+namespace qv::testing {
+
+class GameHarness {
+public:
+    /// A fresh data folder (or `dataDir` to continue a previous run's progress).
+    explicit GameHarness(LaunchOptions options = {}, std::filesystem::path dataDir = {});
+    ~GameHarness();
+
+    /// Boots; false when the boot scene could not be loaded.
+    bool Boot();
+    void Frames(int count);
+    void Seconds(double seconds);
+    /// Steps until `condition` holds or `maxSeconds` of game frames pass; true when it held.
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
+    /// Quits like a player closing the app (quit notifications, then teardown).
+    void Quit();
+
+    // The pointer, in window pixels with the origin at the bottom left.
+    void PointerDown(Vec2 at);
+    void PointerMove(Vec2 to);
+    void PointerUp();
+    /// Holds the pointer down for `seconds`, moving it from `from` to `to` in even steps.
+    void Drag(Vec2 from, Vec2 to, double seconds);
+    /// Presses and releases on the centre of the active button object called `name`; false when
+    /// there is none.
+    bool Tap(std::string_view name);
+    Vec2 ScreenCentre() const;
+
+    GameObject* Find(std::string_view nameOrPath) const;
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    AppRunner& runner() { return *runner_; }
+    long frame() const { return frame_; }
+
+private:
+    std::filesystem::path dataDir_;
+    bool ownsDataDir_ = false;
+    LaunchOptions options_;
+    std::unique_ptr<AppRunner> runner_;
+    long frame_ = 0;
+    Vec2 pointer_{0, 0};
+};
+
+}  // namespace qv::testing
