@@ -1,18 +1,29 @@
 #pragma once
 // Resources loaded by path and cached. A resource path such as "Sounds/diamond" maps onto
 // assets/Resources/Sounds/diamond.<ext>; each asset type registers how it loads and which file
-// endings it reads. A missing or malformed resource is reported once and loads as none.
+// endings it reads. A missing resource loads as none without a message (callers say what they
+// missed); a malformed one is reported once, naming the file and the place, and loads as none.
+// Paths that leave the assets folder ("..", absolute) are refused with an error.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/asset.h"
 
 namespace qv {
+
+struct TypeInfo;
+
+/// A data asset of a reflected struct that is not itself an Asset: Load<DataAsset<T>>(path)->value.
+template <class T>
+struct DataAsset : Asset {
+    T value;
+};
 
 /// What a loader is handed: the resource path, the file found for it and the file's bytes.
 struct LoadRequest {
@@ -29,7 +40,8 @@ public:
 
     using Loader = std::function<std::shared_ptr<Asset>(const LoadRequest&)>;
     /// Registers how assets of `type` load; `extensions` are tried in order (".json", ".png").
-    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader);
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions,
                                std::function<std::shared_ptr<T>(const LoadRequest&)> load) {
@@ -50,6 +62,32 @@ public:
 
     /// Reads a file below the assets root ("Scenes/build.json"); false when absent.
     static bool ReadAssetFile(std::string_view relativePath, std::string& out);
+
+    /// Registers a QV_STRUCT type as a data asset read from "<path>.json" by its reflected fields:
+    /// unknown members warn (naming the file), missing ones keep their defaults. A struct deriving
+    /// from Asset loads as itself (Load<ShopData>); any other as DataAsset<T>.
+    template <class T>
+    static void RegisterDataAsset() {
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            RegisterDataLoader(typeid(T), T::StaticType(), [] {
+                auto a = std::make_shared<T>();
+                return DataSlot{a, static_cast<void*>(a.get())};
+            });
+        } else {
+            RegisterDataLoader(typeid(DataAsset<T>), T::StaticType(), [] {
+                auto a = std::make_shared<DataAsset<T>>();
+                return DataSlot{a, static_cast<void*>(&a->value)};
+            });
+        }
+    }
+
+    /// A fresh data asset and the address of its reflected struct.
+    struct DataSlot {
+        std::shared_ptr<Asset> asset;
+        void* fields;
+    };
+    static void RegisterDataLoader(std::type_index type, const TypeInfo& fields,
+                                   std::function<DataSlot()> make);
 };
 
 }  // namespace qv

@@ -231,6 +231,12 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
     return Place(std::move(copy), parent);
 }
 
+std::unique_ptr<GameObject> CloneDetached(const GameObject* original) {
+    if (!original) return nullptr;
+    ObjectCloner cloner;
+    return cloner.Clone(original);
+}
+
 Component* InstantiateComponent(const Component* original, Transform* parent) {
     if (!original) return nullptr;
     ObjectCloner cloner;

@@ -138,6 +138,9 @@ GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr)
 GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
 Component* InstantiateComponent(const Component* original, Transform* parent);
+/// A deep copy of `original` that belongs to no scene, so nothing in it wakes up; prefab loaders
+/// expand nested templates with it. References inside the copy point into the copy.
+std::unique_ptr<GameObject> CloneDetached(const GameObject* original);
 /// Copies the object of `originalComponent` and returns the matching component of the copy.
 template <class T>
 T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
