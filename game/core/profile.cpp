@@ -1,0 +1,151 @@
+#include "game/core/profile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/core/reflection_json.h"
+#include "engine/storage/prefs.h"
+#include "game/core/event_manager.h"
+#include "game/core/shop_link.h"
+
+namespace game {
+
+QV_REFLECT(Profile) {
+    t.Field("data", &Profile::data)
+        .Field("needSave", &Profile::needSave)
+        .Method("RequestSave", &Profile::RequestSave)
+        .Method("SaveData", &Profile::SaveData);
+}
+
+const std::array<std::string, 22> Profile::unlock_list = {
+    "hat2",  "hat5",  "hat7",  "hat1",  "hat3",   "hat4",  "hat6", "skin2",
+    "skin5", "skin7", "skin1", "skin3", "skin4",  "skin6", "hat8", "hat9",
+    "hat10", "hat11", "skin8", "skin9", "skin10", "skin11"};
+
+namespace {
+void Post(GameEvent e, qv::Component* sender) {
+    if (auto* bus = EventManager::Instance()) bus->PostNotification(e, sender);
+}
+}  // namespace
+
+void Profile::SetCoins(int v) {
+    data.coins = v;
+    needSave = true;
+    Post(GameEvent::OnCoinChange, this);
+}
+
+void Profile::SetMoney(int v) {
+    data.money = v;
+    // Enough money for the cheapest item starts the item-shop guide, once, after the item shop
+    // has been unlocked.
+    ShopLink& shop = ShopLink::Get();
+    if (shop.GetLowMoneyPrice() < v && shop.ItemShopGuideState() == 0 && shop.ItemShopUnlocked())
+        shop.SetItemShopGuideState(1);
+    needSave = true;
+    Post(GameEvent::OnMoneyChange, this);
+}
+
+DateTime Profile::LoginDay() const {
+    if (auto day = DateTime::TryParse(data.loginDay)) return *day;
+    return *DateTime::TryParse(UserData{}.loginDay);
+}
+
+void Profile::SetLoginDay(const DateTime& day) {
+    Store(data.loginDay, day.ToShortDateString());
+}
+
+void Profile::SetTaskCount(int count, int idx) {
+    if (idx < 0 || size_t(idx) >= data.currentTaskCount.size()) {
+        qv::Log::Warning("task slot ", idx, " is out of range");
+        return;
+    }
+    data.currentTaskCount[size_t(idx)] = count;
+    needSave = true;
+}
+
+std::string Profile::GetUnlocking() {
+    size_t i = size_t(std::max(0, data.unlockSkinIndex));
+    ShopLink& shop = ShopLink::Get();
+    while (i < unlock_list.size() && shop.Owned(unlock_list[i])) {
+        data.skinProgress = 0;
+        ++i;
+    }
+    data.unlockSkinIndex = int(i);
+    needSave = true;
+    return i < unlock_list.size() ? unlock_list[i] : std::string();
+}
+
+void Profile::CreateNewSkinProgress() {
+    data.skinProgress = 0;
+    data.unlockSkinIndex += 1;
+    needSave = true;
+}
+
+int Profile::GetBuildGrade(const std::string& buildName) const {
+    for (size_t i = 0; i < data.buildNameList.size(); ++i)
+        if (data.buildNameList[i] == buildName) return data.buildGradeList[i];
+    return 0;
+}
+
+void Profile::AddBuildGrade(const std::string& buildName, int addNum) {
+    addNum = std::max(addNum, 1);
+    bool found = false;
+    for (size_t i = 0; i < data.buildNameList.size() && !found; ++i)
+        if (data.buildNameList[i] == buildName) {
+            data.buildGradeList[i] += addNum;
+            found = true;
+        }
+    if (!found) {
+        data.buildNameList.push_back(buildName);
+        data.buildGradeList.push_back(addNum);
+    }
+    needSave = true;
+}
+
+void Profile::LoadData() {
+    UserData loaded;
+    if (qv::Prefs::HasKey(SAVE_NAME)) {
+        std::string error;
+        if (!UserData::FromJson(qv::Prefs::GetString(SAVE_NAME), loaded, &error))
+            qv::Log::Warning("the save record is damaged (", error, "); starting from a new one");
+    }
+    data = std::move(loaded);
+}
+
+void Profile::SaveData() {
+    try {
+        qv::Prefs::SetString(SAVE_NAME, data.ToJson());
+    } catch (const std::exception& e) {
+        // The record stays in memory; the next change or pause tries again.
+        qv::Log::Warning("the save record could not be written: ", e.what());
+    }
+}
+
+void Profile::ClearUserData() {
+    const auto& db = qv::Prefs::Store().FilePath();
+    if (!db.empty()) {
+        std::error_code ec;
+        for (const char* name : {"user.dat", "shop_save"})
+            std::filesystem::remove(db.parent_path() / name, ec);
+    }
+    qv::Prefs::DeleteAll();
+}
+
+void Profile::Update() {
+    if (!needSave) return;
+    SaveData();
+    needSave = false;
+}
+
+void Profile::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}
+
+void Profile::OnApplicationQuit() {
+    data.firstOpen = false;
+    SaveData();
+    Singleton::OnApplicationQuit();
+}
+
+}  // namespace game
