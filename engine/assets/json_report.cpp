@@ -24,6 +24,9 @@ bool ParseJsonReported(const std::string& text, const std::string& fileLabel, Js
         // The parser's own wording after its "[json.exception...]" prefix says what it expected.
         std::string why = e.what();
         if (auto close = why.find("] "); close != std::string::npos) why = why.substr(close + 2);
+        if (why.rfind("parse error", 0) == 0)
+            if (auto colon = why.find(": "); colon != std::string::npos)
+                why = why.substr(colon + 2);
         Log::Error(fileLabel, ": malformed JSON at line ", line, ", column ", column, " (byte ",
                    e.byte, "): ", why);
         return false;
