@@ -112,7 +112,12 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
                    j.get<double>() == std::floor(j.get<double>()) &&
                    std::abs(j.get<double>()) < 9e15) {
-            out = static_cast<T>(j.get<double>());
+            // Range-check before converting: an out-of-range double to int is undefined.
+            double d = j.get<double>();
+            if (d < double(std::numeric_limits<T>::min()) ||
+                d > double(std::numeric_limits<T>::max()))
+                ctx.Error("integer out of range");
+            else out = static_cast<T>(d);
         } else {
             ctx.Error("expected an integer");
         }
@@ -141,9 +146,16 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         }
         T result;
         result.resize(j.size());
+        size_t errors = ctx.errors.size(), fixups = ctx.fixups.size();
         for (size_t i = 0; i < j.size(); ++i) {
             auto scope = ctx.Enter(std::to_string(i));
             ReadValue(result[i], j[i], ctx);
+        }
+        if (ctx.errors.size() != errors) {
+            // One bad element keeps the whole list as it was, like any other member; drop the
+            // reference fix-ups that point into the discarded list.
+            ctx.fixups.resize(fixups);
+            return;
         }
         out = std::move(result);
     } else if constexpr (IsHandle<T>::value) {

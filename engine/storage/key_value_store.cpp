@@ -76,6 +76,7 @@ struct KeyValueStore::Impl {
     std::filesystem::path file;  // empty when in memory
     bool memoryFailed = false;   // even the in-memory store could not be made
     int failuresLogged = 0;
+    std::string checkFailure;  // what the integrity check found, when it failed
 
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
@@ -105,13 +106,16 @@ struct KeyValueStore::Impl {
                                  nullptr);
         if (rc == SQLITE_OK) rc = Setup();
         if (rc != SQLITE_OK) {
-            *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            *error = !checkFailure.empty() ? checkFailure
+                     : db                  ? sqlite3_errmsg(db)
+                                           : sqlite3_errstr(rc);
             CloseDatabase();
         }
         return rc;
     }
 
     int Setup() {
+        checkFailure.clear();
         sqlite3_busy_timeout(db, 200);
         // WAL with synchronous=NORMAL: a commit is appended to the -wal file and handed to the
         // OS before the call returns, without an fsync. That survives a killed process (the
@@ -138,7 +142,10 @@ struct KeyValueStore::Impl {
             },
             &check, nullptr);
         if (rc != SQLITE_OK) return rc;
-        if (check != "ok") return SQLITE_CORRUPT;
+        if (check != "ok") {
+            checkFailure = "integrity check: " + check;
+            return SQLITE_CORRUPT;
+        }
         struct {
             sqlite3_stmt** stmt;
             const char* sql;

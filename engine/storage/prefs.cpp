@@ -8,7 +8,7 @@ namespace {
 struct PrefsState {
     KeyValueStore store;
     bool opened = false;        // Open() was called since the last Close()
-    bool toldInMemory = false;  // the in-memory notice was logged
+    bool toldInMemory = false;  // the in-memory notice was logged since then
 };
 
 PrefsState& State() {
@@ -40,6 +40,7 @@ void Prefs::Close() {
     PrefsState& s = State();
     s.store.Close();
     s.opened = false;
+    s.toldInMemory = false;
 }
 
 bool Prefs::HasKey(std::string_view key) {
