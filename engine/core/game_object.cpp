@@ -128,6 +128,8 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 class ObjectCloner {
 public:
     std::unique_ptr<GameObject> Clone(const GameObject* src) {
+        // Sized up front: rehashing dominated copies of large prefabs.
+        map_.reserve(CountObjects(src));
         auto copy = CloneTree(src);
         // Handles that pointed into the original now point into the copy.
         for (auto& [from, to] : map_) {
@@ -152,6 +154,11 @@ public:
     }
 
 private:
+    static size_t CountObjects(const GameObject* g) {
+        size_t n = 1 + g->components_.size();
+        for (auto& c : g->children_) n += CountObjects(c.get());
+        return n;
+    }
     std::unique_ptr<GameObject> CloneTree(const GameObject* src) {
         auto dst = std::make_unique<GameObject>(src->name);
         dst->tag = src->tag;
