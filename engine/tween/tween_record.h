@@ -1,0 +1,146 @@
+#pragma once
+// Internal: the pooled state of one tween or sequence. Only the tween library includes this.
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_system.h"
+
+namespace qv::detail {
+
+enum class SlotState : uint8_t { Free, Live, Dead };  // Dead: killed, reclaimed at a safe point
+enum class TweenKind : uint8_t { Value, Sequence, Call };
+enum class Hook : uint8_t { Start, Update, Complete, Kill };
+
+/// What the value drives. Transform shortcuts write the transform directly instead of going
+/// through a setter, so they cost no std::function call and hold no raw pointer.
+enum class Drive : uint8_t {
+    Setter,
+    Position,
+    LocalPosition,
+    Rotation,
+    LocalRotation,
+    LocalScale,
+    Jump,
+    LocalJump,
+    PunchPosition,
+    PunchScale,
+    PunchRotation,
+    ShakePosition,
+};
+
+enum class ValueType : uint8_t { Float, Vec2, Vec3, Color };
+
+using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vec2()>,
+                            std::function<Vec3()>, std::function<Color()>>;
+using Setter = std::variant<std::monostate, std::function<void(float)>, std::function<void(Vec2)>,
+                            std::function<void(Vec3)>, std::function<void(Color)>>;
+
+/// Shared so that a callback replaced or killed from inside itself stays alive until it returns.
+using Callback = std::shared_ptr<const std::function<void()>>;
+
+struct SequenceItem {
+    float at = 0;                        // start on the sequence's timeline
+    float span = 0;                      // child's delay + all its passes; 0 for a callback
+    uint32_t index = 0, generation = 0;  // the child; generation 0 for a callback
+    Callback call;
+    float lastLocal = -1;  // child time last applied; -1 until the timeline first reaches it
+    bool fired = false;    // callback already called in this pass
+};
+
+/// The rarely used parts, allocated only by tweens that need them.
+struct TweenExtras {
+    Callback onStart, onUpdate, onComplete, onKill;
+    std::function<float(float)> customEase;
+    // Sequences.
+    std::vector<SequenceItem> items;
+    float lastItemAt = 0;   // where Join puts the next item
+    float timelinePos = 0;  // position last played to
+    int timelineLoop = 0;   // pass that position belongs to
+};
+
+struct TweenRecord {
+    // Read by every update: kept together at the front.
+    SlotState state = SlotState::Free;
+    TweenKind kind = TweenKind::Value;
+    bool playing = true;
+    bool started = false;
+    bool completed = false;
+    bool captured = false;  // start and end values known
+    bool realTime = false;
+    bool nested = false;  // driven by the sequence `parent`
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    Drive drive = Drive::Setter;
+    ValueType type = ValueType::Float;
+    int8_t axis = -1;  // single-axis moves: 0 x, 1 y, 2 z
+    RotateMode rotateMode = RotateMode::Fast;
+    bool relative = false;
+    bool from = false;
+    bool autoKill = true;
+    uint32_t generation = 1;
+    uint32_t bornUpdate = 0;  // the update pass it was created in; it first moves in the next
+    uint32_t parent = 0;
+    int loops = 1;
+    float duration = 0;
+    float delay = 0;
+    float delayElapsed = 0;
+    double elapsed = 0;  // after the delay, over all passes
+    HandleBase target;
+    HandleBase driven;  // the transform of a shortcut
+
+    Vec4 start{0}, end{0};  // rotations in Fast mode hold quaternions (x, y, z, w)
+    Vec4 endArg{0};         // the end value as given (an offset when relative)
+    float power = 0;        // jump height, punch / shake strength factor
+    int count = 0;          // jumps, punch vibrato
+
+    Setter setter;
+    Getter getter;
+    std::unique_ptr<TweenExtras> extras;
+
+    TweenExtras& Extras() {
+        if (!extras) extras = std::make_unique<TweenExtras>();
+        return *extras;
+    }
+    bool Endless() const { return loops < 0 && duration > 0; }
+    /// Seconds after the delay until the last pass ends.
+    double FullDuration() const;
+};
+
+/// Reads the current value the tween drives (transform pose or getter).
+Vec4 ReadValue(const TweenRecord& r);
+/// Writes the value at `eased` progress of pass `loop`; `raw` is the un-eased progress.
+void WriteValue(TweenRecord& r, float eased, float raw, int loop);
+/// Fills start/end from `current` (the value when the tween starts) and the flags.
+void CaptureValues(TweenRecord& r, const Vec4& current);
+inline void CaptureValues(TweenRecord& r) {
+    CaptureValues(r, ReadValue(r));
+}
+
+/// Reaches the private id of a handle.
+struct TweenAccess {
+    static uint32_t Index(const TweenRef& t) { return t.index_; }
+    static uint32_t Generation(const TweenRef& t) { return t.generation_; }
+    template <class T>
+    static T Make(uint32_t index, uint32_t generation) {
+        T t;
+        t.index_ = index;
+        t.generation_ = generation;
+        return t;
+    }
+};
+
+}  // namespace qv::detail
+
+namespace qv {
+inline detail::TweenRecord& TweenSystem::At(uint32_t index) {
+    return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+}
+inline bool TweenSystem::Alive(uint32_t index, uint32_t generation) {
+    return At(index).generation == generation;
+}
+}  // namespace qv
