@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/render/instance_tag.h"
 
 namespace qv {
 
@@ -18,6 +19,8 @@ struct Texture : Asset {
     bool repeat = false;
     /// Bump after changing `pixels` so the GPU copy is refreshed.
     uint32_t version = 0;
+    /// Tells the GPU cache this texture from any other.
+    InstanceTag tag;
 
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     /// A shared 1 x 1 white texture (untextured quads and meshes use it).
