@@ -49,8 +49,9 @@ TEST_F(ParticleTest, BurstThenLifetimeEndsTheEffect) {
     EXPECT_EQ(ps->particleCount(), 30);  // the first 25 are still alive at 0.57 s
     testing::StepSeconds(world, 0.35);
     EXPECT_EQ(ps->particleCount(), 5);  // the first burst has died
-    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_TRUE(ps->isPlaying());
     testing::StepSeconds(world, 1);
+    EXPECT_FALSE(ps->isPlaying());  // not looping: one cycle of 1 s
     EXPECT_EQ(ps->particleCount(), 0);
     EXPECT_FALSE(ps->IsAlive());
 }
