@@ -122,8 +122,10 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             ctx.Error("expected an integer");
         }
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (j.is_number()) out = j.get<T>();
-        else ctx.Error("expected a number");
+        // A number beyond the type's range would read as infinity, which writes back as null.
+        if (!j.is_number()) ctx.Error("expected a number");
+        else if (!std::isfinite(j.get<T>())) ctx.Error("number out of range");
+        else out = j.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_string()) out = j.get<std::string>();
         else ctx.Error("expected a string");
@@ -389,7 +391,10 @@ bool RecordFromJson(T& out, const std::string& text, std::string* error = nullpt
 template <class T>
 std::string RecordToJson(const T& value) {
     WriteContext ctx;
-    return WriteStructFields(T::StaticType(), &value, ctx).dump();
+    // Text that is not valid UTF-8 (a name cut mid-character) is written with U+FFFD in place
+    // of the bad bytes rather than throwing.
+    return WriteStructFields(T::StaticType(), &value, ctx)
+        .dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace qv

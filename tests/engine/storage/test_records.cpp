@@ -123,6 +123,7 @@ TEST(RecordJson, WrongMemberTypeKeepsThatMemberAndReportsIt) {
         {R"({"level":null,"name":"ok"})", "/level", [](SaveRecord& r) { r.name = "ok"; }},
         {R"({"best":"fast","level":2})", "/best", [](SaveRecord& r) { r.level = 2; }},
         {R"({"best":[1],"level":2})", "/best", [](SaveRecord& r) { r.level = 2; }},
+        {R"({"best":1e39,"level":2})", "/best", [](SaveRecord& r) { r.level = 2; }},
         {R"({"name":5,"level":2})", "/name", [](SaveRecord& r) { r.level = 2; }},
         {R"({"sound":"yes","level":2})", "/sound", [](SaveRecord& r) { r.level = 2; }},
         {R"({"scores":[1,2.5,3],"level":2})", "/scores/1", [](SaveRecord& r) { r.level = 2; }},
@@ -186,6 +187,16 @@ TEST(RecordJson, NonFiniteFloatIsWrittenAsNullAndReadBackAsAnError) {
     ASSERT_TRUE(RecordFromJson(out, text, &error));
     EXPECT_EQ(out.best, Filled().best);
     EXPECT_NE(error.find("/best"), std::string::npos);
+}
+
+TEST(RecordJson, InvalidUtf8IsWrittenReplacedNotThrown) {
+    SaveRecord r;
+    r.name = "Ren\xC3";  // cut in the middle of a two-byte character
+    std::string text;
+    EXPECT_NO_THROW(text = RecordToJson(r));
+    SaveRecord back;
+    ASSERT_TRUE(RecordFromJson(back, text));
+    EXPECT_EQ(back.name, "Ren\xEF\xBF\xBD");
 }
 
 TEST(RecordJson, ListsAreReplacedWholeNotMerged) {
