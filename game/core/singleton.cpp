@@ -1,5 +1,6 @@
 #include "game/core/singleton.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/log.h"
@@ -25,9 +26,13 @@ bool IsShuttingDown(std::type_index type) {
     return state && state->types.count(type) > 0;
 }
 
-void MarkShuttingDown(std::type_index type) {
+void MarkShuttingDown(std::type_index type, const qv::Scene* scene) {
     qv::World* world = qv::World::Current();
     if (!world) return;
+    if (scene && scene != world->persistentScene()) {
+        auto loaded = qv::SceneManager::loadedScenes();
+        if (std::find(loaded.begin(), loaded.end(), scene) == loaded.end()) return;
+    }
     auto* state = world->GetSystem<ShutdownState>();
     if (!state) state = world->AddSystem(std::make_unique<ShutdownState>());
     state->types.insert(type);

@@ -16,13 +16,19 @@
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 
+namespace qv {
+class Scene;
+}
+
 namespace game {
 
 namespace singleton_detail {
 /// True once the class has been destroyed or the app has begun to quit in the current world.
 /// The state belongs to the running world (one app run), so a new world starts afresh.
 bool IsShuttingDown(std::type_index type);
-void MarkShuttingDown(std::type_index type);
+/// Marks `type` in the world that owns `scene` (a world being torn down while a newer one is
+/// already current marks nothing in the newer one).
+void MarkShuttingDown(std::type_index type, const qv::Scene* scene);
 /// Logs "[Singleton] Instance '<name>' already destroyed. Returning null."
 void WarnDestroyed(const std::string& typeName);
 /// The first component of `type` on an active object in the loaded scenes (persistent included).
@@ -61,10 +67,15 @@ public:
     /// The class's shutting-down flag: set when the app quits or any instance of T is destroyed.
     static bool ShuttingDown() { return singleton_detail::IsShuttingDown(typeid(T)); }
 
-    void OnDestroy() override { singleton_detail::MarkShuttingDown(typeid(T)); }
-    void OnApplicationQuit() override { singleton_detail::MarkShuttingDown(typeid(T)); }
+    void OnDestroy() override { singleton_detail::MarkShuttingDown(typeid(T), SceneOf(this)); }
+    void OnApplicationQuit() override {
+        singleton_detail::MarkShuttingDown(typeid(T), SceneOf(this));
+    }
 
 private:
+    static const qv::Scene* SceneOf(const qv::Component* c) {
+        return c->gameObject() ? c->gameObject()->scene() : nullptr;
+    }
     /// The live instance, or none.
     static inline qv::Handle<T> m_Instance;
     /// Taken around lookup and creation; recursive so that creation may re-enter the accessor.
