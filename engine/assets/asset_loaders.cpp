@@ -10,18 +10,8 @@ namespace qv {
 namespace {
 
 std::shared_ptr<Prefab> LoadPrefab(const LoadRequest& r) {
-    std::string label = ResourceFileLabel(r.resourcePath, r.file.filename().string());
-    Json j;
-    if (!ParseJsonReported(r.bytes, label, j)) return nullptr;
-    PrefabLoadScope loading(r.resourcePath);
-    ObjectTreeReader reader(label);
-    auto root = reader.ReadObject(j, "");
-    if (root) reader.ResolveReferences({root.get()}, false);
-    reader.Flush();
-    if (!root) return nullptr;
-    auto prefab = std::make_shared<Prefab>();
-    prefab->root = std::move(root);
-    return prefab;
+    return BuildPrefabFromText(
+        r.resourcePath, ResourceFileLabel(r.resourcePath, r.file.filename().string()), r.bytes);
 }
 
 std::shared_ptr<TextAsset> LoadText(const LoadRequest& r) {
@@ -31,6 +21,21 @@ std::shared_ptr<TextAsset> LoadText(const LoadRequest& r) {
 }
 
 }  // namespace
+
+std::shared_ptr<Prefab> BuildPrefabFromText(const std::string& resourcePath,
+                                            const std::string& fileLabel, const std::string& text) {
+    Json j;
+    if (!ParseJsonReported(text, fileLabel, j)) return nullptr;
+    PrefabLoadScope loading(resourcePath);
+    ObjectTreeReader reader(fileLabel);
+    auto root = reader.ReadObject(j, "");
+    if (root) reader.ResolveReferences({root.get()}, false);
+    reader.Flush();
+    if (!root) return nullptr;
+    auto prefab = std::make_shared<Prefab>();
+    prefab->root = std::move(root);
+    return prefab;
+}
 
 void RegisterAssetLoaders() {
     Resources::RegisterLoader<Prefab>({".json"}, LoadPrefab);

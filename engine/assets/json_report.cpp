@@ -30,6 +30,12 @@ bool ParseJsonReported(const std::string& text, const std::string& fileLabel, Js
         Log::Error(fileLabel, ": malformed JSON at line ", line, ", column ", column, " (byte ",
                    e.byte, "): ", why);
         return false;
+    } catch (const Json::exception& e) {
+        // Valid syntax the library cannot hold, such as a number beyond a double.
+        std::string why = e.what();
+        if (auto close = why.find("] "); close != std::string::npos) why = why.substr(close + 2);
+        Log::Error(fileLabel, ": malformed JSON: ", why);
+        return false;
     }
 }
 

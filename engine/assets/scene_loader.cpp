@@ -47,6 +47,10 @@ bool BuildSceneFromFile(Scene& scene) {
         Log::Error(file, ": the scene file is missing");
         return false;
     }
+    return BuildSceneFromText(scene, file, text);
+}
+
+bool BuildSceneFromText(Scene& scene, const std::string& file, const std::string& text) {
     Json j;
     if (!ParseJsonReported(text, file, j)) return false;
     auto list = j.is_object() ? j.find("roots") : j.end();

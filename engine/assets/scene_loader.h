@@ -18,6 +18,9 @@ bool InstallSceneLoader();
 /// complete. False (reported) when the file is missing or malformed; the scene then stays empty.
 bool BuildSceneFromFile(Scene& scene);
 
+/// The same from JSON text, messages naming `fileLabel` (for tools and the fuzzer).
+bool BuildSceneFromText(Scene& scene, const std::string& fileLabel, const std::string& text);
+
 /// Every loaded scene and the persistent one: {"scenes": [{"name", "buildIndex", "roots"}]}, the
 /// roots in the object-tree format with every reflected field.
 Json DumpScenes();

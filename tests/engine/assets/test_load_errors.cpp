@@ -22,6 +22,8 @@ const ErrorCase kErrorCases[] = {
     {"Prefabs/Errors/Malformed",
      "Prefabs/Errors/Malformed.json: malformed JSON at line 3, column 18 (byte 40): syntax error",
      false},
+    {"Prefabs/Errors/HugeNumber", "Prefabs/Errors/HugeNumber.json: malformed JSON: number overflow",
+     false},
     {"Prefabs/Errors/UnknownComponent",
      "Prefabs/Errors/UnknownComponent.json: /components/0: unknown component type \"NoSuchThing\"",
      true},
