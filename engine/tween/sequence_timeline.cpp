@@ -17,8 +17,9 @@ bool TweenSystem::ApplySequence(uint32_t index, float pos, int loop) {
     const uint32_t generation = r.generation;
     const bool yoyo = r.loopType == LoopType::Yoyo;
     auto backward = [yoyo](int pass) { return yoyo && (pass & 1); };
-    // A long stall may skip passes; play the last two of them (keeping the direction).
-    if (loop - x.timelineLoop > 2) x.timelineLoop = loop - 2;
+    // Skipping passes (a stall, Complete): the current pass plays out, then the last one up
+    // to `pos`; the passes in between do not fire their callbacks.
+    if (loop - x.timelineLoop > 1) x.timelineLoop = loop - 1;
     while (x.timelineLoop < loop) {
         const float endPos = backward(x.timelineLoop) ? 0.f : r.duration;
         if (!MoveTimeline(index, endPos, endPos >= x.timelinePos)) return false;
