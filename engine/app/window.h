@@ -1,0 +1,47 @@
+#pragma once
+// The desktop window: an SDL window with a GL context (3.3 core, else GLES 3.0), feeding the
+// pointer, screen size and focus into the engine. No SDL type leaks out of this header.
+#include <memory>
+#include <string>
+
+#include "engine/math/math.h"
+
+namespace qv {
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens a resizable, high-DPI aware window (portrait 540 x 960 by default) and makes its
+    /// context current. False, with the reason logged, when no window or context can be made.
+    bool Open(const std::string& title, int width = 540, int height = 960);
+    void Close();
+    bool isOpen() const;
+
+    /// Handles pending events: pointer (left button or first finger) into Input, resizes into
+    /// Screen, focus into World::Pause, F11 fullscreen. False once the window was closed.
+    bool PumpEvents();
+    void Swap();
+    void SetVsync(bool on);
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    bool quitRequested() const;
+
+    /// Size in pixels of what GL draws into (larger than the window size on high-DPI screens).
+    Vec2 drawableSize() const;
+    Vec2 windowSize() const;
+    /// "x11", "wayland", "offscreen", ... (the SDL video driver in use).
+    std::string videoDriver() const;
+    /// True when the context is GLES rather than desktop core GL.
+    bool gles() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv
