@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     if (check) {
         const auto stale = qv::synth::StaleSounds(dir);
         for (const auto& name : stale) {
-            std::fprintf(stderr, "sound_synth: %s/%s.wav differs from its recipe\n", dir,
-                         name.c_str());
+            std::fprintf(stderr, "sound_synth: %s/%s.wav is missing or differs from its recipe\n",
+                         dir, name.c_str());
         }
         if (!stale.empty()) {
             std::fprintf(stderr, "sound_synth: run `sound_synth %s` to regenerate\n", dir);

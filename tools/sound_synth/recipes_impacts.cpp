@@ -117,7 +117,7 @@ Signal Tearing() {
     HighPass(swish, 5000.0);
     Apply(swish, Strike(0.005, 0.05));
     Mix(s, swish, 0.0, 0.3);
-    return s;
+    return Drive(s, 2.0);  // squash the grain's spikes so the rip reads loud and gritty
 }
 
 }  // namespace qv::synth::recipes

@@ -55,7 +55,7 @@ Signal DingDong() {
     // Ding (E5) then dong (C5), the first still ringing under the second.
     Signal s = Silence(1.3);
     Mix(s, Struck(NoteHz(76), 1.3, kBell));
-    Mix(s, Struck(NoteHz(72), 0.92, kBell), 0.38);
+    Mix(s, Struck(NoteHz(72), 0.92, kBell), 0.38, 0.75);
     return s;
 }
 
