@@ -90,9 +90,18 @@ QV_REFLECT(FuzzGate) {
 
 // A small assets folder the inputs can refer to: a gate prefab with references, a prefab nesting
 // it, and a text asset.
-void MakeAssets() {
-    auto dir =
+struct FuzzAssets {
+    std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("qv_fuzz_prefab_" + std::to_string(::getpid()));
+    ~FuzzAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void MakeAssets() {
+    static FuzzAssets assets;
+    const auto& dir = assets.dir;
     std::filesystem::create_directories(dir / "Resources/Prefabs");
     std::filesystem::create_directories(dir / "Resources/Text");
     std::ofstream(dir / "Resources/Prefabs/Gate.json") << R"({"name": "Gate", "components": [
