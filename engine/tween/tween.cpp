@@ -107,10 +107,9 @@ float TweenRef::ElapsedPercentage(bool includeLoops) const {
     Found f = Lookup(*this);
     if (!f) return 0;
     if (f->duration <= 0) return f->completed ? 1.f : 0.f;
-    if (includeLoops && !f->Endless()) return float(f->elapsed / f->FullDuration());
+    if (includeLoops && !f->Endless()) return float(f->Elapsed() / f->FullDuration());
     if (f->completed) return 1;
-    double pass = f->elapsed / f->duration;
-    return float(pass - std::floor(pass));
+    return f->passTime / f->duration;
 }
 
 float TweenRef::Duration(bool includeLoops) const {
@@ -123,7 +122,7 @@ int TweenRef::CompletedLoops() const {
     Found f = Lookup(*this);
     if (!f) return 0;
     if (f->completed && f->loops >= 0) return std::max(f->loops, 1);
-    return f->duration > 0 ? int(std::floor(f->elapsed / f->duration)) : 0;
+    return f->pass;
 }
 
 void TweenRef::Kill(bool complete) const {

@@ -64,7 +64,7 @@ struct TweenExtras {
 };
 
 struct TweenRecord {
-    // Read by every update: kept together at the front.
+    // Read by every step: kept together at the front, the setter included.
     SlotState state = SlotState::Free;
     TweenKind kind = TweenKind::Value;
     bool playing = true;
@@ -84,29 +84,32 @@ struct TweenRecord {
     bool autoKill = true;
     uint32_t generation = 1;
     uint32_t bornUpdate = 0;  // the update pass it was created in; it first moves in the next
-    uint32_t parent = 0;
     int loops = 1;
     float duration = 0;
     float delay = 0;
     float delayElapsed = 0;
-    double elapsed = 0;  // after the delay, over all passes
+    int pass = 0;        // passes done
+    float passTime = 0;  // seconds into the current pass
     HandleBase target;
-    HandleBase driven;  // the transform of a shortcut
-
+    HandleBase driven;      // the transform of a shortcut
     Vec4 start{0}, end{0};  // rotations in Fast mode hold quaternions (x, y, z, w)
-    Vec4 endArg{0};         // the end value as given (an offset when relative)
-    float power = 0;        // jump height, punch / shake strength factor
+    float power = 0;        // jump height, shake phase
     int count = 0;          // jumps, punch vibrato
-
     Setter setter;
-    Getter getter;
     std::unique_ptr<TweenExtras> extras;
+
+    // Read when it starts.
+    Vec4 endArg{0};  // the end value as given (an offset when relative)
+    Getter getter;
+    uint32_t parent = 0;
 
     TweenExtras& Extras() {
         if (!extras) extras = std::make_unique<TweenExtras>();
         return *extras;
     }
     bool Endless() const { return loops < 0 && duration > 0; }
+    /// Seconds after the delay, over all passes.
+    double Elapsed() const { return double(duration) * pass + passTime; }
     /// Seconds after the delay until the last pass ends.
     double FullDuration() const;
 };

@@ -121,7 +121,14 @@ void TweenSystem::Advance(uint32_t index, float dt) {
         r.delayElapsed = r.delay;
     }
     if (!r.started && !Begin(index)) return;
-    Goto(index, r.elapsed + dt);
+    // Within a pass no division by the duration is needed: the common case stays cheap.
+    const float passTime = r.passTime + dt;
+    if (passTime < r.duration) {
+        r.passTime = passTime;
+        Show(index, r.pass, passTime / r.duration, false);
+    } else {
+        Goto(index, r.Elapsed() + dt);
+    }
 }
 
 bool TweenSystem::Begin(uint32_t index) {
@@ -148,34 +155,35 @@ bool TweenSystem::Fire(uint32_t index, Hook hook) {
 
 bool TweenSystem::Goto(uint32_t index, double elapsed, bool forceComplete) {
     TweenRecord& r = At(index);
-    const uint32_t generation = r.generation;
     if (!TargetsAlive(r)) {
         Kill(index, false, false);
         return false;
     }
     bool complete = false;
-    int loop = 0;
+    int pass = 0;
     float t = 1;
     if (r.duration <= 0) {
         complete = true;
-        elapsed = 0;
+        r.passTime = 0;
     } else if (forceComplete || (r.loops >= 0 && elapsed >= r.FullDuration())) {
         complete = true;
-        if (r.loops < 0) {
-            // An endless tween completes at the end of the pass it is in.
-            loop = int(std::floor(elapsed / r.duration));
-            elapsed = double(r.duration) * (loop + 1);
-        } else {
-            loop = std::max(r.loops, 1) - 1;
-            elapsed = r.FullDuration();
-        }
+        // An endless tween completes at the end of the pass it is in.
+        pass = r.loops < 0 ? int(std::floor(elapsed / r.duration)) : std::max(r.loops, 1) - 1;
+        r.passTime = r.duration;
     } else {
         elapsed = std::max(elapsed, 0.0);
-        loop = int(std::floor(elapsed / r.duration));
-        t = std::clamp(float((elapsed - double(r.duration) * loop) / r.duration), 0.f, 1.f);
+        pass = int(std::floor(elapsed / r.duration));
+        r.passTime = std::clamp(float(elapsed - double(r.duration) * pass), 0.f, r.duration);
+        t = std::min(r.passTime / r.duration, 1.f);
     }
-    r.elapsed = elapsed;
-    const bool backward = r.loopType == LoopType::Yoyo && (loop & 1);
+    r.pass = pass;
+    return Show(index, pass, t, complete);
+}
+
+bool TweenSystem::Show(uint32_t index, int pass, float t, bool complete) {
+    TweenRecord& r = At(index);
+    const uint32_t generation = r.generation;
+    const bool backward = r.loopType == LoopType::Yoyo && (pass & 1);
     const float p = backward ? 1 - t : t;
     float eased;
     if (r.ease == Ease::Custom && r.extras && r.extras->customEase)
@@ -183,11 +191,12 @@ bool TweenSystem::Goto(uint32_t index, double elapsed, bool forceComplete) {
     else
         eased = Evaluate(r.ease, p);
     if (r.kind == TweenKind::Value) {
-        detail::WriteValue(r, eased, p, r.loopType == LoopType::Incremental ? loop : 0);
+        detail::WriteValue(r, eased, p, r.loopType == LoopType::Incremental ? pass : 0);
     } else if (r.kind == TweenKind::Sequence) {
-        if (!ApplySequence(index, eased * r.duration, loop)) return false;
+        if (!ApplySequence(index, eased * r.duration, pass)) return false;
     }
-    if (!Alive(index, generation) || !Fire(index, Hook::Update)) return false;
+    if (!Alive(index, generation)) return false;
+    if (r.extras && !Fire(index, Hook::Update)) return false;
     if (complete && !r.completed) {
         r.completed = true;
         if (!r.nested) r.playing = false;
@@ -250,7 +259,8 @@ void TweenSystem::RestartTween(uint32_t index) {
     } else if (r.kind == TweenKind::Value && r.captured) {
         detail::WriteValue(r, 0, 0, 0);
     }
-    r.elapsed = 0;
+    r.pass = 0;
+    r.passTime = 0;
     r.delayElapsed = 0;
     r.completed = false;
     r.playing = true;
