@@ -28,7 +28,7 @@ Signal Crowd() {
     // Cheers: a few voices shouting "woo", each gliding up and wavering.
     Rng rng(750);
     for (int i = 0; i < 8; ++i) {
-        const double at = rng.Range(0.1, 1.0);
+        const double at = rng.Range(0.1, 1.3);
         const double length = rng.Range(0.7, 1.2);
         const double hz = rng.Range(250.0, 500.0);
         Signal voice =
@@ -36,18 +36,18 @@ Signal Crowd() {
         BandPassFilter(voice, rng.Range(750.0, 1000.0), 1.5);
         LowPass(voice, 2500.0);
         Apply(voice, Swell(0.15, 0.4, length));
-        Mix(s, voice, at, 0.5);
+        Mix(s, voice, at, 0.35);
     }
 
     // Applause: sharp, band-limited claps scattered through the cheer.
     for (int i = 0; i < 70; ++i) {
         const double at = rng.Range(0.05, kLength - 0.1);
         Mix(s, Burst(rng.Range(1200.0, 2000.0), 1.0, 0.005, 0.02, 800 + i), at,
-            rng.Range(0.4, 1.0));
+            rng.Range(0.2, 0.5));
     }
 
     Apply(s, RandomWalk(2.0, 0.65, 1.0, 760));
-    return Apply(s, Swell(0.35, 0.7, kLength));
+    return Apply(s, Swell(0.35, 0.6, kLength));
 }
 
 }  // namespace qv::synth::recipes
