@@ -156,7 +156,8 @@ public:
 private:
     static size_t CountObjects(const GameObject* g) {
         size_t n = 1 + g->components_.size();
-        for (auto& c : g->children_) n += CountObjects(c.get());
+        for (auto& c : g->children_)
+            n += CountObjects(c.get());
         return n;
     }
     std::unique_ptr<GameObject> CloneTree(const GameObject* src) {
