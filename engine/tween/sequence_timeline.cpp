@@ -76,6 +76,10 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
     const uint32_t seqGeneration = At(seq).generation;
     TweenRecord* child = Find(item.index, item.generation);
     if (!child) return true;  // killed on its own: the sequence plays on without it
+    if (!TargetsAlive(*child)) {
+        Kill(item.index, false, false);
+        return Alive(seq, seqGeneration);
+    }
     double t = double(local) - child->delay;
     if (t < 0) {
         if (!child->started) return true;

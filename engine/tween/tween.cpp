@@ -227,6 +227,7 @@ Tween Tween::SetRelative(bool relative) {
     }
     f->relative = relative;
     if (f->captured) {
+        TweenSystem::Scope scope(*f.system);  // the setter may kill the tween
         // From() already jumped: redo it from the value it returns to.
         detail::CaptureValues(*f.record, f->end);
         detail::WriteValue(*f.record, 0, 0, 0);
@@ -237,6 +238,7 @@ Tween Tween::SetRelative(bool relative) {
 Tween Tween::From() {
     Found f = Lookup(*this);
     if (!f || f->kind != TweenKind::Value || f->captured) return *this;
+    TweenSystem::Scope scope(*f.system);  // the setter may kill the tween
     f->from = true;
     detail::CaptureValues(*f.record);
     detail::WriteValue(*f.record, 0, 0, 0);

@@ -176,11 +176,16 @@ TEST_F(SequenceTest, ChildControlsBelongToTheSequence) {
 TEST_F(SequenceTest, ABrokenChildDoesNotStopTheRest) {
     GameObject* go = GameObject::Create("doomed");
     float a = 0;
-    Tweens::Sequence().Append(Tweens::Scale(go->transform(), 3.f, 0.5f)).Join(Ramp(a, 0.5f));
+    Tweens::Sequence()
+        .Append(Tweens::Scale(go->transform(), 3.f, 0.5f))
+        .Join(Ramp(a, 0.5f))
+        .Append(Tweens::Move(go->transform(), {1, 1, 1}, 0.25f).OnStart(Note("dead start")))
+        .AppendCallback(Note("end"));
     Step();
     Destroy(go);
-    Step(3);
+    Step(5);
     EXPECT_EQ(a, 4.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"end@6"})) << "nothing of the destroyed object";
 }
 
 TEST_F(SequenceTest, RefusesItemsOnceStartedAndTweensAlreadyRunning) {
