@@ -57,6 +57,17 @@ std::vector<std::string> Text::Lines(float size, float boxWidth) const {
 float Text::FittedSize(Vec2 box) const {
     const Font* f = GetFont();
     if (!bestFit || !f || text.empty()) return fontSize;
+    // The search measures the text many times; labels rarely change between frames.
+    FitCache& c = fit_;
+    if (c.font != f || c.box != box || c.fontSize != fontSize || c.minSize != minSize ||
+        c.lineSpacing != lineSpacing || c.wrap != wrap || c.text != text) {
+        c = {text, f, box, fontSize, minSize, lineSpacing, wrap, SearchFittedSize(box)};
+    }
+    return c.size;
+}
+
+float Text::SearchFittedSize(Vec2 box) const {
+    const Font* f = GetFont();
     auto fits = [&](float size) {
         auto measure = [f](std::string_view s, float px) { return f->Measure(s, px).x; };
         auto lines = WrapLines(text, size, box.x, wrap, measure);
@@ -111,19 +122,21 @@ void Text::Populate(const UiDrawContext& ctx) const {
     Vec2 snap = axisAligned ? origin - glm::round(origin) : Vec2(0);
     auto toScreen = [&](Vec2 q) { return Apply(m, r.min() + (q - snap) / s); };
 
-    std::vector<Quad2D> glyphs;
+    // Glyphs are laid out once; shadow and outline are offset copies of them.
+    std::vector<Quad2D>& glyphs = scratch_;
+    glyphs.clear();
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        Vec2 topLeft = tops[i] * s;
+        if (axisAligned) topLeft = glm::round(topLeft);
+        f->Append(glyphs, layout.lines[i], size * s, topLeft, main);
+    }
     auto layer = [&](Vec2 offsetPx, Color c) {
         if (c.a <= 0) return;
-        glyphs.clear();
-        for (size_t i = 0; i < layout.lines.size(); ++i) {
-            Vec2 topLeft = tops[i] * s + offsetPx;
-            if (axisAligned) topLeft = glm::round(topLeft);
-            f->Append(glyphs, layout.lines[i], size * s, topLeft, c);
-        }
-        for (auto& q : glyphs) {
+        for (const auto& g : glyphs) {
+            Quad2D& q = ctx.out->emplace_back(g);
             for (auto& corner : q.corners)
-                corner = toScreen(corner);
-            ctx.out->push_back(std::move(q));
+                corner = toScreen(corner + offsetPx);
+            q.color = c;
         }
     };
     if (shadow) layer(shadowOffset * s, FinalColor(shadowColor, ctx.groupAlpha));

@@ -58,8 +58,19 @@ private:
         std::vector<std::string> lines;
         std::vector<float> widths;
     };
+    struct FitCache {
+        std::string text;
+        const Font* font = nullptr;
+        Vec2 box{-1, -1};
+        float fontSize = -1, minSize = -1, lineSpacing = -1;
+        bool wrap = false;
+        float size = 0;
+    };
     const LayoutCache& CachedLayout(float size, float boxWidth) const;
+    float SearchFittedSize(Vec2 box) const;
     mutable LayoutCache cache_;
+    mutable FitCache fit_;
+    mutable std::vector<Quad2D> scratch_;
 };
 
 }  // namespace qv
