@@ -1,6 +1,17 @@
 #pragma once
 // The project's data asset "GameConst": the player tag and the physics layers that trigger
 // handlers compare against.
+//
+// The project's physics layers (assets/Resources/GameConst.json holds the values; JSON has no
+// comments, so they are listed here):
+//   5  UI        user interface (GameConstanst::UILayer)
+//   8  Gameplay  level and city objects (GameConstanst::Gameplay)
+//   9  Player    the player's body and collider: playerLayer
+//   10 Element   road elements (gates, gems, obstacles' roots): elementLayer = 1 << 10 = 1024
+//   11 Obstacle  obstacles (GameConstanst::Obstacle)
+//   12 Broken    obstacle pieces knocked loose, which no trigger reacts to: brokenLayer
+//   13 Ragdoll   ragdoll bodies of the boss and NPCs: ragdollLayer
+// The player's collider carries the tag "Player": playertag.
 #include <string>
 
 #include "engine/core/reflection.h"
