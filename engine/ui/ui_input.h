@@ -28,7 +28,8 @@ public:
     /// The pointer is over an element that catches it: game code ignores such touches.
     static bool IsPointerOverUi();
     static bool IsPointerOverUi(Vec2 screenPoint);
-    /// The press now in progress started on the UI (so its drag is not the game's either).
+    /// The press now in progress started on the UI (so its drag is not the game's either). Set
+    /// by the UI system after Update: on the frame of the press itself ask IsPointerOverUi.
     static bool pressStartedOverUi();
     /// The button held by the pointer, or none.
     static Button* pressedButton();
