@@ -1,7 +1,20 @@
 #include "game/register_types.h"
 
+#include "engine/core/reflection.h"
+#include "game/core/dont_destroy.h"
+#include "game/core/game_init.h"
+#include "game/core/game_manager.h"
+#include "game/core/loading_progress.h"
+#include "game/core/register_core_types.h"
+
 namespace game {
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+    RegisterCoreGameTypes();
+    qv::TypeRegistry::Add<GameInit>();
+    qv::TypeRegistry::Add<LoadingProgress>();
+    qv::TypeRegistry::Add<GameManager>();
+    qv::TypeRegistry::Add<DontDestroy>();
+}
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <random>
 
 #include "engine/app/engine_setup.h"
 #include "engine/assets/resources.h"
@@ -45,7 +46,7 @@ int AppRunner::RunStoreCommand() {
         }
         std::cout << Prefs::GetString(*options_.prefsGet) << "\n";
     } else {
-        for (auto& row : Prefs::Dump()) std::cout << row.key << "\t" << row.kind << "\t" << row.value << "\n";
+        for (auto& row : Prefs::Dump()) std::cout << row.key << "\t" << KindName(row.kind) << "\t" << row.value << "\n";
     }
     Prefs::Close();
     return 0;
@@ -81,12 +82,13 @@ int AppRunner::RunHeadless() {
 void AppRunner::Shutdown() {
     if (shutDown_ || !world_) return;
     shutDown_ = true;
-    world_->Quit();
+    // The dump shows the scenes as the player left them, before quitting tears them down.
     if (!options_.dumpScene.empty()) {
         std::ofstream out(options_.dumpScene);
         out << DumpScenesText();
         if (!out) Log::Error("could not write the scene dump to ", options_.dumpScene);
     }
+    world_->Quit();
     world_.reset();
     Prefs::Close();
 }

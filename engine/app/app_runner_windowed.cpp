@@ -1,0 +1,50 @@
+// The windowed frame loop: real frame times, drawing, the frame-rate cap, screenshots.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/app_runner.h"
+#include "engine/app/window.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+
+namespace qv {
+
+int AppRunner::RunWindowed() {
+    Window window;
+    if (!window.Open("Quorvane", options_.width, options_.height)) {
+        std::fprintf(stderr,
+                     "quorvane: no window could be opened. To play without a display run:\n"
+                     "  quorvane --headless --frames 600\n");
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frame = 0;
+    while (window.PumpEvents()) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        Step(dt);
+        ++frame;
+        bool lastFrame = (options_.frames >= 0 && frame >= options_.frames) || Application::quitRequested();
+        if (lastFrame && !options_.screenshot.empty()) {
+            auto* renderer = world_->GetSystem<Renderer>();
+            if (!renderer || !renderer->SaveScreenshot(options_.screenshot))
+                Log::Error("could not write the screenshot ", options_.screenshot);
+        }
+        window.Swap();
+        if (lastFrame) break;
+        // The frame-rate cap; vsync usually holds the loop already.
+        int fps = Application::targetFrameRate();
+        if (fps > 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            if (next > Clock::now()) std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#include "engine/app/engine_setup.h"
+
+#include "engine/assets/asset_loaders.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register_audio_types.h"
+#include "engine/core/world.h"
+#include "engine/render/render_types.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/register_ui_types.h"
+#include "engine/ui/ui_system.h"
+
+namespace qv {
+
+void RegisterEngineTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterAssetLoaders();
+    RegisterUiTypes();
+    RegisterRenderTypes();
+    RegisterAudioTypes();
+}
+
+void InstallEngineSystems(World& world, const LaunchOptions&) {
+    if (!world.GetSystem<AudioSystem>()) world.AddSystem(std::make_unique<AudioSystem>());
+    if (!world.GetSystem<UiSystem>()) world.AddSystem(std::make_unique<UiSystem>());
+    // Particles age headless too; the renderer only clears the screen quads without a window.
+    if (!world.GetSystem<Renderer>()) InstallRenderSystems(world);
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#include "game/core/game_manager.h"
+
+#include "engine/core/reflection_json.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/core/event_manager.h"
+
+namespace game {
+
+QV_REFLECT(GameManager) {
+    t.Field("inCity", &GameManager::inCity)
+        .Field("developMode", &GameManager::developMode)
+        .Method("Init", &GameManager::Init);
+}
+
+void GameManager::Awake() {
+    qv::Application::SetTargetFrameRate(60);
+    qv::DontDestroyOnLoad(transform()->root()->gameObject());
+    Initialized = true;
+}
+
+void GameManager::Start() {
+    qv::Scene* active = qv::SceneManager::GetActiveScene();
+    if (active && active->name() == "City") SetInCity(true);
+}
+
+void GameManager::SetInCity(bool state) {
+    if (state == inCity) return;
+    inCity = state;
+    if (!state) return;
+    if (enterCityHook) enterCityHook(*this);
+    if (auto* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnSetInCity, this);
+}
+
+}  // namespace game
