@@ -73,7 +73,6 @@ void AddChild(const TweenRef& seqRef, const TweenRef& childRef, float at, bool j
     if (join) at = seq->Extras().lastItemAt;
     if (at < 0) at = seq->duration;
     child->nested = true;
-    child->parent = seq.index;
     child->playing = true;
     SequenceItem item;
     item.at = std::max(at, 0.f);

@@ -72,7 +72,7 @@ struct TweenRecord {
     bool completed = false;
     bool captured = false;  // start and end values known
     bool realTime = false;
-    bool nested = false;  // driven by the sequence `parent`
+    bool nested = false;  // driven by a sequence, not by the system
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     Drive drive = Drive::Setter;
@@ -101,7 +101,6 @@ struct TweenRecord {
     // Read when it starts.
     Vec4 endArg{0};  // the end value as given (an offset when relative)
     Getter getter;
-    uint32_t parent = 0;
 
     TweenExtras& Extras() {
         if (!extras) extras = std::make_unique<TweenExtras>();
