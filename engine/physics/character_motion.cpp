@@ -1,0 +1,229 @@
+// The character's sweep-and-slide. Bullet's own kinematic character is quirky on steps and
+// triangle seams; this one sweeps a capsule grown by the skin width in three passes (up by the
+// step offset, sideways with sliding, down), so the real capsule keeps `skinWidth` from
+// everything it touches and never starts a sweep inside geometry.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/internal/bullet_convert.h"
+#include "engine/physics/internal/physics_world.h"
+
+namespace qv::physics_internal {
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr int kRecoverIterations = 4;
+constexpr float kBackOff = 1e-3f;  // gap left after each hit so the next sweep starts clear
+constexpr float kMinMove = 1e-5f;
+constexpr float kSideNormalY = 0.05f;  // normals flatter than this touched the capsule's side
+
+bool OwnedBy(const GameObject* go, const GameObject* root) {
+    for (; go; go = go->parent())
+        if (go == root) return true;
+    return false;
+}
+
+// Solid colliders the character collides with: not itself, not its own children, no triggers,
+// layers it may touch.
+struct SolidFilter {
+    const PhysicsWorld* world = nullptr;
+    const btCollisionObject* self = nullptr;
+    const GameObject* root = nullptr;
+    int layer = 0;
+    bool Accepts(const btCollisionObject* o) const {
+        if (o == self) return false;
+        const Owner* owner = PhysicsWorld::OwnerOf(o);
+        if (!owner || owner->sensor) return false;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        if (!world->LayersCollide(layer, owner->layer)) return false;
+        return !OwnedBy(owner->go, root);
+    }
+};
+
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    SolidFilter filter;
+    btVector3 direction;
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), direction((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        // Surfaces we are leaving or gliding along do not stop us.
+        if (n.dot(direction) > -1e-4f) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
+    SolidFilter filter;
+    const btCollisionObject* probe = nullptr;
+    float deepest = 0;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        float d = cp.getDistance();
+        if (d < deepest) {
+            deepest = d;
+            // The normal on B points from B toward A.
+            push = a->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+struct CharacterMotion {
+    PhysicsWorld& pw;
+    ColliderRec& rec;
+    CharacterController& cc;
+    SolidFilter filter;
+    btVector3 pos;  // capsule centre
+    int flags = CollisionNone;
+    float walkableY = 0.7f;
+
+    struct Hit {
+        btVector3 normal;
+        float fraction;
+    };
+
+    // Moves `pos` along `delta` until the grown capsule touches something.
+    bool Sweep(const btVector3& delta, Hit& hit) {
+        if (delta.length2() < kMinMove * kMinMove) return false;
+        btVector3 to = pos + delta;
+        SweepCallback cb(pos, to);
+        cb.filter = filter;
+        btTransform a(btQuaternion::getIdentity(), pos), b(btQuaternion::getIdentity(), to);
+        pw.world_->convexSweepTest(rec.sweepShape.get(), a, b, cb);
+        if (!cb.hasHit()) {
+            pos = to;
+            return false;
+        }
+        hit.normal = cb.m_hitNormalWorld.normalized();
+        hit.fraction = cb.m_closestHitFraction;
+        pos += delta * hit.fraction + hit.normal * kBackOff;
+        return true;
+    }
+
+    void Classify(const btVector3& n) {
+        if (n.y() > kSideNormalY)
+            flags |= CollisionBelow;
+        else if (n.y() < -kSideNormalY)
+            flags |= CollisionAbove;
+        else
+            flags |= CollisionSides;
+    }
+
+    // Pushes the grown capsule out of whatever it overlaps (after a teleport, a resize, or
+    // something moving into it).
+    void Recover() {
+        btCollisionObject probe;
+        probe.setCollisionShape(rec.sweepShape.get());
+        for (int i = 0; i < kRecoverIterations; ++i) {
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+            PenetrationCallback cb;
+            cb.filter = filter;
+            cb.probe = &probe;
+            cb.deepest = -1e-4f;
+            pw.world_->contactTest(&probe, cb);
+            if (cb.push.length2() < 1e-12f) return;
+            pos += cb.push.normalized() * (-cb.deepest + kBackOff);
+        }
+    }
+
+    void Slide(btVector3 move) {
+        for (int i = 0; i < kSlideIterations; ++i) {
+            Hit hit;
+            if (!Sweep(move, hit)) return;
+            Classify(hit.normal);
+            btVector3 remaining = move * (1 - hit.fraction);
+            btVector3 n = hit.normal;
+            if (n.y() < walkableY) {
+                // Too steep to walk up: treat it as a wall so sliding stays level.
+                btVector3 flat(n.x(), 0, n.z());
+                if (flat.length2() > 1e-8f) n = flat.normalized();
+            }
+            remaining -= n * remaining.dot(n);
+            if (remaining.length2() < kMinMove * kMinMove) return;
+            move = remaining;
+        }
+    }
+
+    int Run(const Vec3& motion) {
+        Recover();
+        btVector3 side(motion.x, 0, motion.z);
+        bool movesSideways = side.length2() > kMinMove * kMinMove;
+        float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
+        float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
+        float up = step + std::max(0.f, motion.y);
+        float climbed = 0;
+        if (up > 0) {
+            Hit hit;
+            btVector3 before = pos;
+            if (Sweep(btVector3(0, up, 0), hit)) Classify(hit.normal);
+            climbed = pos.y() - before.y();
+        }
+        float stepUsed = std::min(step, std::max(0.f, climbed));
+        if (movesSideways) Slide(side);
+        float down = stepUsed + std::max(0.f, -motion.y);
+        if (down > 0) {
+            Hit hit;
+            if (Sweep(btVector3(0, -down, 0), hit)) {
+                Classify(hit.normal);
+                // Landed on something too steep after stepping up: the step does not count.
+                if (hit.normal.y() < walkableY && stepUsed > 0 && motion.y <= 0)
+                    flags |= CollisionSides;
+            }
+        }
+        return flags;
+    }
+};
+
+void PhysicsWorld::PlaceCharacterObject(ColliderRec& r, const Vec3& capsuleCenter) {
+    if (!r.object) return;
+    r.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
+    world_->updateSingleAabb(r.object.get());
+}
+
+int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
+    Flush();
+    ColliderRec* rec = cc.rec_;
+    if (!rec || !rec->object || !rec->sweepShape) return CollisionNone;
+    Transform* t = cc.transform();
+    if (rec->transformVersion != t->version()) {
+        // Game code moved the object: the capsule jumps there.
+        PlaceCharacterObject(*rec, FromBt(ColliderPose(*rec).getOrigin()));
+        rec->transformVersion = t->version();
+    }
+    CharacterMotion m{*this, *rec, cc, {}, rec->object->getWorldTransform().getOrigin()};
+    m.filter.world = this;
+    m.filter.self = rec->object.get();
+    m.filter.root = cc.gameObject();
+    m.filter.layer = cc.gameObject()->layer;
+    m.walkableY = std::cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Deg2Rad) - 1e-4f;
+    btVector3 before = m.pos;
+    int flags = m.Run(motion);
+
+    Vec3 center = FromBt(m.pos);
+    PlaceCharacterObject(*rec, center);
+    Vec3 offset = t->rotation() * rec->shapeOffset;
+    t->SetPosition(center - offset);
+    rec->transformVersion = t->version();
+    float dt = Time::deltaTime();
+    cc.velocity_ = dt > 0 ? FromBt(m.pos - before) / dt : Vec3(0);
+    cc.collisionFlags_ = flags;
+    return flags;
+}
+
+}  // namespace qv::physics_internal

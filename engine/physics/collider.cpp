@@ -1,0 +1,102 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/reflection_json.h"
+#include "engine/core/world.h"
+#include "engine/physics/internal/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace qv {
+
+using physics_internal::CurrentWorld;
+using physics_internal::ExistingWorld;
+
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
+
+Collider::~Collider() {
+    // Normally OnDisable already left the world; this covers objects torn down without it.
+    if (rec_)
+        if (auto* w = ExistingWorld()) w->RemoveCollider(this, false);
+}
+
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger);
+}
+
+void Collider::OnEnable() {
+    if (auto* w = CurrentWorld()) w->AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    if (!rec_) return;
+    World* world = World::Current();
+    if (auto* w = ExistingWorld()) w->RemoveCollider(this, world && !world->quitting());
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (GameObject* g = gameObject(); g; g = g->parent())
+        if (auto* rb = g->GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+QV_REFLECT(BoxCollider) {
+    t.Inherit<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+}
+
+ColliderShapeDesc BoxCollider::shapeDesc() const {
+    ColliderShapeDesc d;
+    d.kind = ColliderShapeDesc::Kind::Box;
+    d.center = center;
+    d.size = size;
+    return d;
+}
+
+QV_REFLECT(SphereCollider) {
+    t.Inherit<Collider>()
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+}
+
+ColliderShapeDesc SphereCollider::shapeDesc() const {
+    ColliderShapeDesc d;
+    d.kind = ColliderShapeDesc::Kind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+QV_REFLECT(CapsuleCollider) {
+    t.Inherit<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+ColliderShapeDesc CapsuleCollider::shapeDesc() const {
+    ColliderShapeDesc d;
+    d.kind = ColliderShapeDesc::Kind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = direction;
+    return d;
+}
+
+QV_REFLECT(MeshCollider) {
+    t.Inherit<Collider>();
+}
+
+void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
+    ++meshVersion_;
+}
+
+ColliderShapeDesc MeshCollider::shapeDesc() const {
+    ColliderShapeDesc d;
+    d.kind = ColliderShapeDesc::Kind::Mesh;
+    d.meshVersion = meshVersion_;
+    return d;
+}
+
+}  // namespace qv

@@ -1,0 +1,263 @@
+#pragma once
+// The Bullet side of the physics system: one record per enabled collider and rigid body, the
+// Bullet objects built from them, the layer matrix and the trigger pairs. Only physics .cpp files
+// include this.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
+
+namespace qv {
+class GameObject;
+class CharacterController;
+}  // namespace qv
+
+namespace qv::physics_internal {
+
+struct ColliderRec;
+struct BodyRec;
+
+// Collision filter bits (Bullet's own names where they exist).
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+constexpr int kGroupCharacter = btBroadphaseProxy::CharacterFilter;
+constexpr int kGroupSensor = btBroadphaseProxy::SensorTrigger;
+
+/// What a Bullet collision object stands for; its user pointer points here.
+struct Owner {
+    enum class Kind : uint8_t { Collider, Body };
+    Kind kind = Kind::Collider;
+    /// Neither a rigid body nor a character: two of these never pair.
+    bool isStatic = true;
+    /// A simulated (non-kinematic) rigid body.
+    bool dynamic = false;
+    bool sensor = false;
+    /// The rigid body this object belongs to or follows; objects of one body never pair.
+    const BodyRec* group = nullptr;
+    int layer = 0;
+    GameObject* go = nullptr;
+    ColliderRec* collider = nullptr;  // Kind::Collider
+    BodyRec* body = nullptr;          // Kind::Body
+    /// The collider behind child `index` of the object (compound child for bodies).
+    Collider* ColliderAt(int index) const;
+};
+
+/// Kinematic bodies read their pose from here each step; dynamic ones write theirs.
+struct MotionState final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override { pose = t; }
+};
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    CharacterController* character = nullptr;  // when the collider is one
+    size_t index = 0;                          // in PhysicsWorld::colliders_
+    bool pending = true;                       // placement must be (re)decided
+
+    // Placement: a part of `body` (child `childIndex` of its compound) or its own `object`.
+    BodyRec* body = nullptr;
+    int childIndex = -1;
+    std::unique_ptr<btCollisionObject> object;
+    Owner owner;
+
+    // The shape, scaled to the object's lossy scale, and what it was built from.
+    std::vector<float> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionShape> shape;
+    ColliderShapeDesc builtDesc;
+    Vec3 builtScale{0, 0, 0};
+    Vec3 shapeOffset{0, 0, 0};  // scaled centre, in the object's rotated frame
+    bool builtTrigger = false;
+    bool hasShape = false;
+    uint32_t transformVersion = ~0u;
+    int builtLayer = 0;
+
+    // Characters: the capsule grown by the skin width that sweeps use.
+    std::unique_ptr<btCapsuleShape> sweepShape;
+    float sweepRadius = 0;
+    float halfSegment = 0;  // half the length between the cap centres
+    float builtSkin = -1;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // shape of a body without solid colliders
+    MotionState motion;
+    Owner owner;
+    std::vector<ColliderRec*> parts;
+    bool partsDirty = true;
+    bool partPosesDirty = false;
+    bool inWorld = false;
+    uint32_t transformVersion = ~0u;
+
+    // Settings last given to Bullet.
+    float builtMass = -1, builtDrag = -1, builtAngularDrag = -1;
+    bool builtKinematic = false, builtGravity = true;
+    int builtConstraints = -1;
+
+    // Asked for before the body existed in Bullet, applied when it does.
+    bool hasMoveTarget = false, hasMoveRotation = false;
+    Vec3 movePosition{0, 0, 0};
+    Quat moveRotation{1, 0, 0, 0};
+};
+
+struct TriggerPair {
+    uint64_t a = 0, b = 0;  // collider instance ids, a < b
+    Handle<Collider> ca, cb;
+    bool entered = false;  // the enter has been sent (so an exit is owed)
+    bool operator<(const TriggerPair& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct TriggerEvent {
+    bool enter = true;
+    Handle<Collider> a, b;
+    uint64_t ka = 0, kb = 0;
+};
+
+class PairFilter;
+class LayerDispatcher;
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    // Registration, from the components' OnEnable / OnDisable.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c, bool notify);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    /// Lets go of every component (the world is shutting down); nothing is notified.
+    void DetachAll();
+
+    /// Builds what is pending and brings poses and shapes in line with the components.
+    void Flush();
+    /// One simulation step, then trigger notifications.
+    void Step(float dt);
+
+    // Queries (physics_queries.cpp).
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask,
+                 QueryTriggerInteraction q, RaycastHit* hit);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                       int mask, QueryTriggerInteraction q);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int mask,
+                    QueryTriggerInteraction q, RaycastHit* hit);
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int mask,
+                                         QueryTriggerInteraction q);
+    bool HitsTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    }
+
+    // Characters (character_motion.cpp).
+    int MoveCharacter(CharacterController& cc, const Vec3& motion);
+
+    // Rigid bodies: the Bullet body, built if pending; none when the component is not enabled.
+    btRigidBody* BodyOf(const Rigidbody& rb);
+    BodyRec* RecOf(const Rigidbody& rb) const { return rb.rec_; }
+
+    // Layer matrix.
+    bool LayersCollide(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+        return ((ignoreMatrix_[size_t(a)] >> b) & 1u) == 0;
+    }
+    void SetIgnoreLayers(int a, int b, bool ignore);
+    /// Whether two Bullet objects may interact at all (filters, statics, layers).
+    bool MayPair(const Owner& a, const Owner& b) const;
+
+    static Owner* OwnerOf(const btCollisionObject* o) {
+        return static_cast<Owner*>(o->getUserPointer());
+    }
+    ColliderBounds BoundsOf(const Collider& c);
+
+    btDiscreteDynamicsWorld* dynamics() { return world_.get(); }
+    void SetGravity(const Vec3& g);
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = false;
+    float fixedDelta = 0.02f;
+
+private:
+    void ResolvePlacement(ColliderRec& r);
+    void Unplace(ColliderRec& r);
+    void BuildShape(ColliderRec& r, const ColliderShapeDesc& d, const Vec3& scale);
+    void AddStandalone(ColliderRec& r);
+    void SyncCollider(ColliderRec& r);
+    void SyncBody(BodyRec& b);
+    void RebuildBody(BodyRec& b);
+    void ApplyBodySettings(BodyRec& b);
+    void AddBodyToWorld(BodyRec& b);
+    void RemoveBodyFromWorld(BodyRec& b);
+    void PlaceCharacterObject(ColliderRec& r, const Vec3& capsuleCenter);
+    void WriteBackBodies();
+    void RestoreSleepingStatics();
+
+    // Triggers (physics_triggers.cpp).
+    void CollectTriggerPairs(std::vector<TriggerPair>& out);
+    void UpdateTriggers();
+    void EndPairsOf(const Collider* c, bool notify);
+    void Dispatch();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<LayerDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> pairFilter_;
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders_;
+    std::vector<std::unique_ptr<BodyRec>> bodies_;
+    std::vector<ColliderRec*> pendingColliders_;
+    std::vector<btCollisionObject*> wokenStatics_;  // statics kept awake for one step
+
+    // Shapes replaced during a flush live until the flush ends (bodies may still point at them).
+    struct Retired {
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::vector<float> meshVertices;
+        std::vector<int> meshIndices;
+        std::unique_ptr<btCapsuleShape> sweepShape;
+    };
+    std::vector<Retired> retired_;
+    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds_;
+    void Retire(ColliderRec& r);
+    void WakeStatic(btCollisionObject* o);
+    BodyRec* FindAttachedBody(const Collider& c) const;
+    void MarkBodyDirty(BodyRec& b);
+    btTransform ColliderPose(const ColliderRec& r) const;
+    void RemoveStandalone(ColliderRec& r);
+    TriggerPair* FindPair(uint64_t a, uint64_t b);
+    void Send(const Handle<Collider>& self, const Handle<Collider>& other, bool enter);
+    bool anyPending_ = false;
+    bool refilter_ = false;
+
+    std::array<uint32_t, 32> ignoreMatrix_{};
+
+    std::vector<TriggerPair> pairs_;  // sorted
+    std::vector<TriggerPair> scratchPairs_;
+    std::vector<TriggerEvent> events_;
+    bool dispatching_ = false;
+    bool inStep_ = false;
+
+    friend struct CharacterMotion;
+};
+
+/// The physics world of the current world's system, created on first use; null without one.
+PhysicsWorld* CurrentWorld();
+/// The same without creating anything.
+PhysicsWorld* ExistingWorld();
+
+}  // namespace qv::physics_internal

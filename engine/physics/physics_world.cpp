@@ -1,0 +1,702 @@
+// The Bullet world behind the physics system: building Bullet objects from colliders and rigid
+// bodies, keeping them in line with their transforms, and stepping.
+#include "engine/physics/internal/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/internal/bullet_convert.h"
+#include "engine/physics/rigidbody.h"
+
+namespace qv::physics_internal {
+
+// Pairs that can never matter (static against static, ignored layers, two parts of one body)
+// never reach the narrow phase, which keeps a level's hundreds of static triggers cheap.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = PhysicsWorld::OwnerOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        auto* b = PhysicsWorld::OwnerOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || world_.MayPair(*a, *b);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+// Re-checks the same rules in the narrow phase, so a layer matrix change takes effect at once
+// for pairs the broad phase already holds.
+class LayerDispatcher final : public btCollisionDispatcher {
+public:
+    LayerDispatcher(btCollisionConfiguration* c, const PhysicsWorld& w)
+        : btCollisionDispatcher(c), world_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        auto* oa = PhysicsWorld::OwnerOf(a);
+        auto* ob = PhysicsWorld::OwnerOf(b);
+        if (oa && ob && !world_.MayPair(*oa, *ob)) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+Collider* Owner::ColliderAt(int index) const {
+    if (kind == Kind::Collider) return collider ? collider->collider : nullptr;
+    if (!body || body->parts.empty()) return nullptr;
+    if (index >= 0 && size_t(index) < body->parts.size())
+        return body->parts[size_t(index)]->collider;
+    return body->parts.front()->collider;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *this);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    pairFilter_ = std::make_unique<PairFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    // Statics keep their boxes; only moved objects are refitted.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(ToBt(gravity));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    DetachAll();
+    world_.reset();
+}
+
+void PhysicsWorld::DetachAll() {
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        b->inWorld = false;
+        b->rb->rec_ = nullptr;
+    }
+    for (auto& r : colliders_) {
+        if (r->object) world_->removeCollisionObject(r->object.get());
+        r->collider->rec_ = nullptr;
+    }
+    bodies_.clear();
+    colliders_.clear();
+    pendingColliders_.clear();
+    wokenStatics_.clear();
+    retired_.clear();
+    retiredCompounds_.clear();
+    pairs_.clear();
+    events_.clear();
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    gravity = g;
+    world_->setGravity(ToBt(g));
+    for (auto& b : bodies_)
+        if (b->body && !b->builtKinematic && b->builtGravity) b->body->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::SetIgnoreLayers(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto set = [&](int x, int y) {
+        if (ignore)
+            ignoreMatrix_[size_t(x)] |= 1u << y;
+        else
+            ignoreMatrix_[size_t(x)] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    refilter_ = true;
+}
+
+bool PhysicsWorld::MayPair(const Owner& a, const Owner& b) const {
+    if (a.isStatic && b.isStatic) return false;
+    if (a.group && a.group == b.group) return false;
+    if (!LayersCollide(a.layer, b.layer)) return false;
+    // Solid pairs only matter when something is simulated; triggers need one moving side.
+    if (!a.sensor && !b.sensor) return a.dynamic || b.dynamic;
+    return true;
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->rec_) return;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->collider = c;
+    rec->character = dynamic_cast<CharacterController*>(c);
+    rec->index = colliders_.size();
+    rec->pending = true;
+    c->rec_ = rec.get();
+    pendingColliders_.push_back(rec.get());
+    colliders_.push_back(std::move(rec));
+    anyPending_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
+    ColliderRec* r = c->rec_;
+    if (!r) return;
+    Unplace(*r);
+    // A body's compound may still point at the shape until the next flush rebuilds it.
+    if (r->shape) Retire(*r);
+    if (r->pending) std::erase(pendingColliders_, r);
+    c->rec_ = nullptr;
+    size_t i = r->index;
+    colliders_[i].swap(colliders_.back());
+    colliders_[i]->index = i;
+    colliders_.pop_back();  // frees r
+    // Bullet is done with the collider; now tell game code the overlaps ended.
+    EndPairsOf(c, notify);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->rec_) return;
+    auto rec = std::make_unique<BodyRec>();
+    rec->rb = rb;
+    rec->index = bodies_.size();
+    rec->owner.kind = Owner::Kind::Body;
+    rec->owner.body = rec.get();
+    rec->owner.group = rec.get();
+    rec->owner.isStatic = false;
+    rb->rec_ = rec.get();
+    MarkBodyDirty(*rec);
+    bodies_.push_back(std::move(rec));
+    // Colliders below it may now belong to it.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true))
+        if (c->rec_ && !c->rec_->pending) {
+            c->rec_->pending = true;
+            pendingColliders_.push_back(c->rec_);
+        }
+    anyPending_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    BodyRec* b = rb->rec_;
+    if (!b) return;
+    RemoveBodyFromWorld(*b);
+    // Its parts and the triggers following it go back to being placed on their own.
+    for (auto& r : colliders_) {
+        if (r->body != b && r->owner.group != b) continue;
+        Unplace(*r);
+        if (!r->pending) {
+            r->pending = true;
+            pendingColliders_.push_back(r.get());
+        }
+    }
+    anyPending_ = true;
+    if (b->compound) retiredCompounds_.push_back(std::move(b->compound));
+    rb->rec_ = nullptr;
+    size_t i = b->index;
+    bodies_[i].swap(bodies_.back());
+    bodies_[i]->index = i;
+    bodies_.pop_back();
+    retiredCompounds_.clear();
+}
+
+// --- Placement ---------------------------------------------------------------------------------
+
+BodyRec* PhysicsWorld::FindAttachedBody(const Collider& c) const {
+    for (GameObject* g = c.gameObject(); g; g = g->parent())
+        if (auto* rb = g->GetComponent<Rigidbody>(); rb && rb->rec_) return rb->rec_;
+    return nullptr;
+}
+
+void PhysicsWorld::MarkBodyDirty(BodyRec& b) {
+    b.partsDirty = true;
+    anyPending_ = true;
+}
+
+void PhysicsWorld::WakeStatic(btCollisionObject* o) {
+    // A sleeping static never meets a sleeping body; keep a new or moved one awake for a step so
+    // overlaps with resting bodies are found.
+    if (o->getActivationState() != ACTIVE_TAG) o->forceActivationState(ACTIVE_TAG);
+    wokenStatics_.push_back(o);
+}
+
+void PhysicsWorld::RestoreSleepingStatics() {
+    for (btCollisionObject* o : wokenStatics_)
+        o->forceActivationState(ISLAND_SLEEPING);
+    wokenStatics_.clear();
+}
+
+btTransform PhysicsWorld::ColliderPose(const ColliderRec& r) const {
+    Transform* t = r.collider->transform();
+    Quat q = t->rotation();
+    Vec3 p = t->position() + q * r.shapeOffset;
+    if (r.character) q = QuatIdentity;  // the character's capsule always stands upright
+    return ToBt(p, q);
+}
+
+void PhysicsWorld::Unplace(ColliderRec& r) {
+    if (r.body) {
+        std::erase(r.body->parts, &r);
+        MarkBodyDirty(*r.body);
+        r.body = nullptr;
+        r.childIndex = -1;
+    }
+    RemoveStandalone(r);
+}
+
+void PhysicsWorld::RemoveStandalone(ColliderRec& r) {
+    if (!r.object) return;
+    std::erase(wokenStatics_, r.object.get());
+    world_->removeCollisionObject(r.object.get());
+    r.object.reset();
+}
+
+void PhysicsWorld::Retire(ColliderRec& r) {
+    Retired old;
+    old.shape = std::move(r.shape);
+    old.meshArray = std::move(r.meshArray);
+    old.meshVertices = std::move(r.meshVertices);
+    old.meshIndices = std::move(r.meshIndices);
+    old.sweepShape = std::move(r.sweepShape);
+    retired_.push_back(std::move(old));
+    r.hasShape = false;
+}
+
+void PhysicsWorld::BuildShape(ColliderRec& r, const ColliderShapeDesc& d, const Vec3& scale) {
+    if (r.shape) Retire(r);
+    Vec3 s = glm::abs(scale);
+    r.builtDesc = d;
+    r.builtScale = scale;
+    r.shapeOffset = scale * d.center;
+    r.hasShape = false;
+    switch (d.kind) {
+        case ColliderShapeDesc::Kind::Box: {
+            Vec3 half = glm::max(glm::abs(d.size * s) * 0.5f, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            float smallest = std::min({half.x, half.y, half.z});
+            box->setMargin(std::min(0.04f, smallest * 0.2f));
+            r.shape = std::move(box);
+            break;
+        }
+        case ColliderShapeDesc::Kind::Sphere:
+            r.shape = std::make_unique<btSphereShape>(
+                std::max(1e-4f, std::abs(d.radius) * std::max({s.x, s.y, s.z})));
+            break;
+        case ColliderShapeDesc::Kind::Capsule: {
+            int axis = std::clamp(d.direction, 0, 2);
+            float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            float rad = std::max(1e-4f, std::abs(d.radius) * radial);
+            float len = std::max(std::abs(d.height) * s[axis], 2 * rad);
+            float segment = len - 2 * rad;
+            if (axis == 0)
+                r.shape = std::make_unique<btCapsuleShapeX>(rad, segment);
+            else if (axis == 2)
+                r.shape = std::make_unique<btCapsuleShapeZ>(rad, segment);
+            else
+                r.shape = std::make_unique<btCapsuleShape>(rad, segment);
+            break;
+        }
+        case ColliderShapeDesc::Kind::Mesh: {
+            auto* mc = static_cast<MeshCollider*>(r.collider);
+            const auto& verts = mc->vertices();
+            const auto& idx = mc->indices();
+            size_t triangles = idx.size() / 3;
+            for (uint32_t i : idx)
+                if (i >= verts.size()) triangles = 0;  // a broken mesh builds no shape
+            if (triangles == 0) break;
+            r.meshVertices.resize(verts.size() * 3);
+            for (size_t i = 0; i < verts.size(); ++i) {
+                r.meshVertices[i * 3 + 0] = verts[i].x;
+                r.meshVertices[i * 3 + 1] = verts[i].y;
+                r.meshVertices[i * 3 + 2] = verts[i].z;
+            }
+            r.meshIndices.assign(idx.begin(), idx.begin() + ptrdiff_t(triangles * 3));
+            r.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                int(triangles), r.meshIndices.data(), int(3 * sizeof(int)), int(verts.size()),
+                r.meshVertices.data(), int(3 * sizeof(float)));
+            auto mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true, true);
+            if (s != Vec3(1)) mesh->setLocalScaling(ToBt(s));
+            r.shapeOffset = Vec3(0);
+            r.shape = std::move(mesh);
+            break;
+        }
+        case ColliderShapeDesc::Kind::Character: {
+            auto* cc = r.character;
+            float rad = std::max(1e-3f, std::abs(d.radius) * std::max(s.x, s.z));
+            float len = std::max(std::abs(d.height) * s.y, 2 * rad);
+            float segment = len - 2 * rad;
+            float skin = std::max(0.f, cc->skinWidth);
+            r.shape = std::make_unique<btCapsuleShape>(rad, segment);
+            r.sweepShape = std::make_unique<btCapsuleShape>(rad + skin, segment);
+            r.sweepRadius = rad + skin;
+            r.halfSegment = segment * 0.5f;
+            r.builtSkin = cc->skinWidth;
+            break;
+        }
+    }
+    r.hasShape = r.shape != nullptr;
+}
+
+void PhysicsWorld::AddStandalone(ColliderRec& r) {
+    Collider* c = r.collider;
+    Owner& o = r.owner;
+    o = Owner{};
+    o.kind = Owner::Kind::Collider;
+    o.collider = &r;
+    o.go = c->gameObject();
+    o.layer = o.go->layer;
+    o.sensor = c->isTrigger && !r.character;
+    o.group = FindAttachedBody(*c);
+    o.isStatic = !r.character && !o.group;
+    r.builtLayer = o.layer;
+
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(r.shape.get());
+    obj->setUserPointer(&r.owner);
+    int flags = 0, group = 0;
+    if (r.character) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        group = kGroupCharacter;
+    } else if (o.group) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        group = kGroupKinematic;
+    } else {
+        flags = btCollisionObject::CF_STATIC_OBJECT;
+        group = kGroupStatic;
+    }
+    if (o.sensor) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        group |= kGroupSensor;
+    }
+    obj->setCollisionFlags(flags);
+    obj->setWorldTransform(ColliderPose(r));
+    obj->setInterpolationWorldTransform(obj->getWorldTransform());
+    if (!o.isStatic) obj->forceActivationState(DISABLE_DEACTIVATION);
+    world_->addCollisionObject(obj.get(), group, btBroadphaseProxy::AllFilter);
+    if (o.isStatic) WakeStatic(obj.get());
+    r.object = std::move(obj);
+    r.transformVersion = c->transform()->version();
+}
+
+void PhysicsWorld::ResolvePlacement(ColliderRec& r) {
+    r.pending = false;
+    Collider* c = r.collider;
+    Unplace(r);
+    Transform* t = c->transform();
+    ColliderShapeDesc d = c->shapeDesc();
+    Vec3 scale = t->lossyScale();
+    if (!r.hasShape || !(d == r.builtDesc) || scale != r.builtScale ||
+        (r.character && r.builtSkin != r.character->skinWidth))
+        BuildShape(r, d, scale);
+    r.builtTrigger = c->isTrigger;
+    r.transformVersion = t->version();
+    if (!r.hasShape) return;
+    BodyRec* body = nullptr;
+    if (!r.character && !c->isTrigger && d.kind != ColliderShapeDesc::Kind::Mesh)
+        body = FindAttachedBody(*c);
+    if (body) {
+        r.body = body;
+        r.owner = Owner{};
+        body->parts.push_back(&r);
+        MarkBodyDirty(*body);
+    } else {
+        AddStandalone(r);
+    }
+}
+
+// --- Keeping Bullet in line with the components -------------------------------------------
+
+void PhysicsWorld::SyncCollider(ColliderRec& r) {
+    Collider* c = r.collider;
+    if (!r.character && c->isTrigger != r.builtTrigger) {
+        ResolvePlacement(r);
+        return;
+    }
+    Transform* t = c->transform();
+    uint32_t version = t->version();
+    bool moved = version != r.transformVersion;
+    Vec3 scale = moved ? t->lossyScale() : r.builtScale;
+    ColliderShapeDesc d = c->shapeDesc();
+    bool sameInputs = d == r.builtDesc && scale == r.builtScale &&
+                      (!r.character || r.builtSkin == r.character->skinWidth);
+    if (!r.hasShape && sameInputs) return;  // an empty mesh stays out until it gets triangles
+    if (!sameInputs || !r.hasShape) {
+        bool hadShape = r.hasShape;
+        BuildShape(r, d, scale);
+        if (!hadShape || !r.hasShape || (!r.body && !r.object)) {
+            ResolvePlacement(r);
+            return;
+        }
+        if (r.body) {
+            MarkBodyDirty(*r.body);
+        } else if (r.object) {
+            // A new shape needs new collision algorithms: re-enter the broad phase.
+            int group = r.object->getBroadphaseHandle()->m_collisionFilterGroup;
+            world_->removeCollisionObject(r.object.get());
+            r.object->setCollisionShape(r.shape.get());
+            r.object->setWorldTransform(ColliderPose(r));
+            world_->addCollisionObject(r.object.get(), group, btBroadphaseProxy::AllFilter);
+            if (r.owner.isStatic) WakeStatic(r.object.get());
+        }
+        moved = true;
+    }
+    int layer = c->gameObject()->layer;
+    if (r.object && layer != r.builtLayer) {
+        r.owner.layer = r.builtLayer = layer;
+        world_->refreshBroadphaseProxy(r.object.get());
+    }
+    if (!moved) return;
+    r.transformVersion = version;
+    if (r.body) {
+        if (c->gameObject() != r.body->rb->gameObject()) r.body->partPosesDirty = true;
+    } else if (r.object) {
+        r.object->setWorldTransform(ColliderPose(r));
+        world_->updateSingleAabb(r.object.get());
+        if (r.owner.isStatic) WakeStatic(r.object.get());
+    }
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyRec& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::AddBodyToWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    bool kinematic = b.builtKinematic;
+    int group = kinematic ? kGroupKinematic : kGroupDynamic;
+    // Explicit groups: a massless kinematic body would otherwise be filed as static.
+    world_->addRigidBody(b.body.get(), group, btBroadphaseProxy::AllFilter);
+    if (!kinematic && !b.builtGravity) b.body->setGravity(btVector3(0, 0, 0));
+    b.inWorld = true;
+}
+
+void PhysicsWorld::RebuildBody(BodyRec& b) {
+    Rigidbody* rb = b.rb;
+    Transform* t = rb->transform();
+    RemoveBodyFromWorld(b);
+    btTransform bodyPose = ToBt(t->position(), t->rotation());
+    btTransform inverse = bodyPose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(b.parts.size() > 8, int(b.parts.size()));
+    for (size_t i = 0; i < b.parts.size(); ++i) {
+        ColliderRec* p = b.parts[i];
+        p->childIndex = int(i);
+        btTransform local;
+        if (p->collider->gameObject() == rb->gameObject())
+            local = btTransform(btQuaternion::getIdentity(), ToBt(p->shapeOffset));
+        else
+            local = inverse * ColliderPose(*p);
+        compound->addChildShape(local, p->shape.get());
+    }
+    btCollisionShape* shape = compound.get();
+    if (b.parts.empty()) {
+        if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+        shape = b.placeholder.get();
+    }
+    b.owner.go = rb->gameObject();
+    b.owner.layer = b.owner.go->layer;
+    if (!b.body) {
+        b.motion.pose = bodyPose;
+        btRigidBody::btRigidBodyConstructionInfo info(1, &b.motion, shape);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.owner);
+        b.body->setWorldTransform(bodyPose);
+        b.body->setInterpolationWorldTransform(bodyPose);
+        b.transformVersion = t->version();
+        b.builtMass = -1;
+    } else {
+        b.body->setCollisionShape(shape);
+    }
+    // An empty body falls under gravity but touches nothing.
+    b.body->setCollisionFlags(
+        b.parts.empty()
+            ? (b.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            : (b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE));
+    if (b.compound) retiredCompounds_.push_back(std::move(b.compound));
+    b.compound = std::move(compound);
+    b.partsDirty = false;
+    b.partPosesDirty = false;
+    b.builtMass = -1;  // inertia depends on the shape
+    ApplyBodySettings(b);
+    AddBodyToWorld(b);
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
+    Rigidbody* rb = b.rb;
+    btRigidBody* body = b.body.get();
+    bool kinematic = rb->isKinematic;
+    bool gravityOn = rb->useGravity && !kinematic;
+    bool reAdd = b.inWorld && kinematic != b.builtKinematic;
+    if (reAdd) RemoveBodyFromWorld(b);
+    if (b.builtMass != rb->mass || kinematic != b.builtKinematic) {
+        int flags = body->getCollisionFlags();
+        if (kinematic) {
+            body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setMassProps(0, btVector3(0, 0, 0));
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            float mass = std::max(rb->mass, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            body->setMassProps(mass, inertia);
+            body->forceActivationState(ACTIVE_TAG);
+            body->activate(true);
+        }
+        body->updateInertiaTensor();
+        b.builtMass = rb->mass;
+    }
+    b.builtKinematic = kinematic;
+    b.owner.dynamic = !kinematic;
+    if (gravityOn != b.builtGravity || reAdd || b.builtConstraints == -1) {
+        if (gravityOn) {
+            body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(ToBt(gravity));
+        } else {
+            body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(btVector3(0, 0, 0));
+        }
+        b.builtGravity = gravityOn;
+    }
+    if (b.builtDrag != rb->drag || b.builtAngularDrag != rb->angularDrag) {
+        // Bullet scales velocity by (1 - d)^dt; pick d so a step scales it by 1 / (1 + drag dt).
+        auto damping = [&](float drag) {
+            if (drag <= 0) return 0.f;
+            double perStep = 1.0 / (1.0 + double(drag) * fixedDelta);
+            return float(std::clamp(1.0 - std::pow(perStep, 1.0 / fixedDelta), 0.0, 1.0));
+        };
+        body->setDamping(damping(rb->drag), damping(rb->angularDrag));
+        b.builtDrag = rb->drag;
+        b.builtAngularDrag = rb->angularDrag;
+    }
+    if (b.builtConstraints != rb->constraints) {
+        int c = rb->constraints;
+        body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1,
+                                        (c & FreezePositionY) ? 0 : 1,
+                                        (c & FreezePositionZ) ? 0 : 1));
+        body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1,
+                                         (c & FreezeRotationY) ? 0 : 1,
+                                         (c & FreezeRotationZ) ? 0 : 1));
+        b.builtConstraints = c;
+    }
+    if (reAdd) AddBodyToWorld(b);
+}
+
+void PhysicsWorld::SyncBody(BodyRec& b) {
+    Rigidbody* rb = b.rb;
+    if (b.partsDirty || !b.body) RebuildBody(b);
+    if (b.builtMass != rb->mass || b.builtKinematic != rb->isKinematic ||
+        b.builtGravity != (rb->useGravity && !rb->isKinematic) || b.builtDrag != rb->drag ||
+        b.builtAngularDrag != rb->angularDrag || b.builtConstraints != rb->constraints)
+        ApplyBodySettings(b);
+    int layer = rb->gameObject()->layer;
+    if (layer != b.owner.layer) {
+        b.owner.layer = layer;
+        world_->refreshBroadphaseProxy(b.body.get());
+    }
+    Transform* t = rb->transform();
+    btRigidBody* body = b.body.get();
+    if (t->version() != b.transformVersion) {
+        btTransform pose = ToBt(t->position(), t->rotation());
+        b.motion.pose = pose;
+        if (!b.builtKinematic) {
+            // Game code moved a simulated body: teleport it, keeping its velocity.
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+            world_->updateSingleAabb(body);
+        }
+        b.transformVersion = t->version();
+    }
+    if (b.hasMoveTarget || b.hasMoveRotation) {
+        btTransform pose = b.builtKinematic ? b.motion.pose : body->getWorldTransform();
+        if (b.hasMoveTarget) pose.setOrigin(ToBt(b.movePosition));
+        if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+        b.motion.pose = pose;
+        if (!b.builtKinematic) {
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->activate(true);
+            world_->updateSingleAabb(body);
+        }
+    }
+    if (b.partPosesDirty && b.compound) {
+        btTransform inverse = body->getWorldTransform().inverse();
+        for (size_t i = 0; i < b.parts.size(); ++i) {
+            ColliderRec* p = b.parts[i];
+            if (p->collider->gameObject() == rb->gameObject()) continue;
+            btTransform local = inverse * ColliderPose(*p);
+            const btTransform& old = b.compound->getChildTransform(int(i));
+            if (local.getOrigin().distance2(old.getOrigin()) > 1e-10f ||
+                !(local.getBasis() == old.getBasis()))
+                b.compound->updateChildTransform(int(i), local, true);
+        }
+        b.partPosesDirty = false;
+    }
+}
+
+void PhysicsWorld::Flush() {
+    if (refilter_) {
+        refilter_ = false;
+        for (auto& r : colliders_)
+            if (r->object) world_->refreshBroadphaseProxy(r->object.get());
+        for (auto& b : bodies_)
+            if (b->inWorld) world_->refreshBroadphaseProxy(b->body.get());
+    }
+    // Placement first (colliders join bodies or stand alone), then every record catches up.
+    if (anyPending_) {
+        anyPending_ = false;
+        for (size_t i = 0; i < pendingColliders_.size(); ++i)
+            if (pendingColliders_[i]->pending) ResolvePlacement(*pendingColliders_[i]);
+        pendingColliders_.clear();
+    }
+    for (auto& r : colliders_)
+        SyncCollider(*r);
+    for (auto& b : bodies_)
+        SyncBody(*b);
+    retired_.clear();
+    retiredCompounds_.clear();
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (auto& b : bodies_) {
+        if (!b->body || !b->inWorld) continue;
+        Transform* t = b->rb->transform();
+        if (b->builtKinematic) {
+            if (b->hasMoveTarget || b->hasMoveRotation) {
+                const btTransform& pose = b->motion.pose;
+                t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+                b->transformVersion = t->version();
+            }
+        } else if (b->body->isActive() || b->hasMoveTarget || b->hasMoveRotation) {
+            const btTransform& pose = b->body->getWorldTransform();
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            b->transformVersion = t->version();
+        }
+        b->hasMoveTarget = b->hasMoveRotation = false;
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (dt != fixedDelta) {
+        fixedDelta = dt;
+        for (auto& b : bodies_)
+            b->builtDrag = -1;  // damping depends on the step
+    }
+    Flush();
+    world_->stepSimulation(dt, 0, dt);
+    RestoreSleepingStatics();
+    WriteBackBodies();
+    UpdateTriggers();
+    Dispatch();
+}
+
+btRigidBody* PhysicsWorld::BodyOf(const Rigidbody& rb) {
+    if (!rb.rec_) return nullptr;
+    if (anyPending_ || !rb.rec_->body) Flush();
+    return rb.rec_ ? rb.rec_->body.get() : nullptr;
+}
+
+}  // namespace qv::physics_internal

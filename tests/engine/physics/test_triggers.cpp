@@ -1,0 +1,228 @@
+// Trigger notifications: once per overlap, on both objects, whatever ends the overlap.
+#include <string>
+
+#include "engine/core/time.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace qv::testing {
+namespace {
+
+enum class Mover { KinematicBody, CharacterCapsule, StaticCapsule, DynamicBody };
+enum class Action {
+    Stay,
+    Leave,
+    DisableRunnerCollider,
+    DestroyRunner,
+    DeactivateRunner,
+    DisableGate,
+    GateBecomesSolid,
+    GateSolidAndBack,
+    DisableAndReenableRunner,
+};
+
+struct Case {
+    const char* name;
+    Mover mover;
+    Action action;
+    int gateEnters, gateExits;
+    int runnerEnters, runnerExits;  // -1: the runner's probe is gone, not checked
+};
+
+class TriggerRules : public PhysicsTest {
+protected:
+    // A gate trigger at the origin and a runner capsule that starts in front of it.
+    void Build(Mover mover) {
+        gate = Box("gate", Vec3(0, 1, 0), Vec3(4, 2, 1), true);
+        gateProbe = gate->gameObject()->AddComponent<TriggerProbe>();
+        GameObject* go = Object("runner", Vec3(0, 1, -5));
+        if (mover == Mover::CharacterCapsule) {
+            auto* cc = go->AddComponent<CharacterController>();
+            cc->radius = 0.4f;
+            cc->height = 1.8f;
+            runner = cc;
+        } else {
+            auto* cap = go->AddComponent<CapsuleCollider>();
+            cap->radius = 0.4f;
+            cap->height = 1.8f;
+            runner = cap;
+            if (mover == Mover::KinematicBody) Body(cap, true);
+            if (mover == Mover::DynamicBody) Body(cap, false)->useGravity = false;
+        }
+        runnerProbe = go->AddComponent<TriggerProbe>();
+        mover_ = mover;
+    }
+    void MoveRunnerTo(float z) {
+        Transform* t = runner->transform();
+        if (mover_ == Mover::CharacterCapsule)
+            static_cast<CharacterController*>(runner.Get())->Move(Vec3(0, 0, z - t->position().z));
+        else
+            t->SetPosition(Vec3(0, 1, z));
+    }
+
+    Handle<Collider> gate, runner;
+    Handle<TriggerProbe> gateProbe, runnerProbe;
+    Mover mover_ = Mover::KinematicBody;
+};
+
+TEST_F(TriggerRules, EachWayAnOverlapEndsGivesOneEnterAndOneExit) {
+    const Case cases[] = {
+        {"kinematic body stays inside", Mover::KinematicBody, Action::Stay, 1, 0, 1, 0},
+        {"character stays inside", Mover::CharacterCapsule, Action::Stay, 1, 0, 1, 0},
+        {"dynamic body stays inside", Mover::DynamicBody, Action::Stay, 1, 0, 1, 0},
+        {"kinematic body passes through", Mover::KinematicBody, Action::Leave, 1, 1, 1, 1},
+        {"character passes through", Mover::CharacterCapsule, Action::Leave, 1, 1, 1, 1},
+        {"runner collider disabled inside", Mover::KinematicBody, Action::DisableRunnerCollider, 1,
+         1, 1, 1},
+        {"character disabled inside", Mover::CharacterCapsule, Action::DisableRunnerCollider, 1, 1,
+         1, 1},
+        {"runner destroyed inside", Mover::KinematicBody, Action::DestroyRunner, 1, 1, -1, -1},
+        {"runner deactivated inside", Mover::CharacterCapsule, Action::DeactivateRunner, 1, 1, 1,
+         0},
+        {"gate disabled inside", Mover::KinematicBody, Action::DisableGate, 1, 1, 1, 1},
+        {"gate turns solid inside", Mover::CharacterCapsule, Action::GateBecomesSolid, 1, 1, 1, 1},
+        {"gate solid and back", Mover::KinematicBody, Action::GateSolidAndBack, 2, 1, 2, 1},
+        {"runner disabled and re-enabled", Mover::KinematicBody, Action::DisableAndReenableRunner,
+         2, 1, 2, 1},
+        {"static capsule never fires", Mover::StaticCapsule, Action::Stay, 0, 0, 0, 0},
+        {"static capsule leaving never fires", Mover::StaticCapsule, Action::Leave, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = nullptr;
+        world = std::make_unique<World>();
+        Build(c.mover);
+        Step();
+        MoveRunnerTo(0);
+        Step(3);
+        switch (c.action) {
+            case Action::Stay:
+                break;
+            case Action::Leave:
+                MoveRunnerTo(5);
+                break;
+            case Action::DisableRunnerCollider:
+                runner->SetEnabled(false);
+                break;
+            case Action::DestroyRunner:
+                Destroy(runner->gameObject());
+                break;
+            case Action::DeactivateRunner:
+                runner->gameObject()->SetActive(false);
+                break;
+            case Action::DisableGate:
+                gate->SetEnabled(false);
+                break;
+            case Action::GateBecomesSolid:
+                gate->isTrigger = false;
+                break;
+            case Action::GateSolidAndBack:
+                gate->isTrigger = false;
+                Step(2);
+                gate->isTrigger = true;
+                break;
+            case Action::DisableAndReenableRunner:
+                runner->SetEnabled(false);
+                Step(2);
+                runner->SetEnabled(true);
+                break;
+        }
+        Step(4);
+        EXPECT_EQ(gateProbe->enters, c.gateEnters);
+        EXPECT_EQ(gateProbe->exits, c.gateExits);
+        if (c.runnerEnters >= 0) {
+            ASSERT_TRUE(runnerProbe);
+            EXPECT_EQ(runnerProbe->enters, c.runnerEnters);
+            EXPECT_EQ(runnerProbe->exits, c.runnerExits);
+        }
+    }
+}
+
+TEST_F(TriggerRules, EnterAndExitFollowTheRealShapesNotTheirBoxes) {
+    // The gate's near face is at z = -0.5 and the capsule's radius is 0.4.
+    Build(Mover::KinematicBody);
+    Step();
+    MoveRunnerTo(-0.95f);  // 0.05 short of touching
+    Step();
+    EXPECT_EQ(gateProbe->enters, 0);
+    MoveRunnerTo(-0.85f);  // 0.05 inside
+    Step();
+    EXPECT_EQ(gateProbe->enters, 1);
+    EXPECT_EQ(gateProbe->lastOther, runner.Get());
+    EXPECT_EQ(runnerProbe->lastOther, gate.Get());
+    MoveRunnerTo(0.95f);  // 0.05 past the far face
+    Step();
+    EXPECT_EQ(gateProbe->exits, 1);
+}
+
+TEST_F(TriggerRules, AHandlerDestroyingItsOwnObjectStillEndsTheOverlap) {
+    Build(Mover::CharacterCapsule);
+    gateProbe->onEnter = [](TriggerProbe& self, Collider*) { Destroy(self.gameObject()); };
+    Step();
+    MoveRunnerTo(0);
+    Step(3);
+    EXPECT_FALSE(gate);
+    EXPECT_EQ(runnerProbe->enters, 1);
+    EXPECT_EQ(runnerProbe->exits, 1);
+}
+
+TEST_F(TriggerRules, AHandlerDisablingTheOtherColliderGetsEnterThenExit) {
+    Build(Mover::KinematicBody);
+    gateProbe->onEnter = [](TriggerProbe&, Collider* other) { other->SetEnabled(false); };
+    Step();
+    MoveRunnerTo(0);
+    Step(3);
+    EXPECT_EQ(gateProbe->enters, 1);
+    EXPECT_EQ(gateProbe->exits, 1);
+    EXPECT_EQ(runnerProbe->enters, 1);
+    EXPECT_EQ(runnerProbe->exits, 1);
+}
+
+TEST_F(TriggerRules, IgnoredLayersDoNotTrigger) {
+    Build(Mover::CharacterCapsule);
+    runner->gameObject()->layer = 8;
+    Physics::IgnoreLayerCollision(0, 8);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
+    Step();
+    MoveRunnerTo(0);
+    Step(2);
+    EXPECT_EQ(gateProbe->enters, 0);
+    Physics::IgnoreLayerCollision(0, 8, false);
+    Step(2);
+    EXPECT_EQ(gateProbe->enters, 1);
+}
+
+TEST_F(TriggerRules, AFallingBodyEntersAStaticTrigger) {
+    gate = Box("pool", Vec3(0, 0, 0), Vec3(4, 1, 4), true);
+    gateProbe = gate->gameObject()->AddComponent<TriggerProbe>();
+    auto* gem = Sphere("gem", Vec3(0, 2, 0), 0.25f);
+    Body(gem);
+    for (int i = 0; i < 60 && gateProbe->enters == 0; ++i)
+        Step();
+    EXPECT_EQ(gateProbe->enters, 1);
+    EXPECT_LT(gem->transform()->position().y, 0.75f);
+}
+
+TEST_F(TriggerRules, NothingFiresWhileTimeStandsStill) {
+    Build(Mover::KinematicBody);
+    Step();
+    MoveRunnerTo(0);
+    Time::SetTimeScale(0);
+    Step(5);
+    EXPECT_EQ(gateProbe->enters, 0);
+    Time::SetTimeScale(1);
+    Step();
+    EXPECT_EQ(gateProbe->enters, 1);
+}
+
+TEST_F(TriggerRules, TearingTheWorldDownWhileOverlappingIsQuiet) {
+    Build(Mover::KinematicBody);
+    Step();
+    MoveRunnerTo(0);
+    Step(2);
+    world->Quit();
+    world = nullptr;  // objects are destroyed after the physics system shut down
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace qv::testing
