@@ -160,31 +160,42 @@ struct CharacterMotion {
         }
     }
 
-    int Run(const Vec3& motion) {
-        Recover();
+    // Up by `step` (plus any upward motion), sideways with sliding, then down again. False when
+    // a step-up ended on something it cannot stand on (a ledge too high, caught on its edge).
+    bool Passes(const Vec3& motion, float step) {
         btVector3 side(motion.x, 0, motion.z);
-        bool movesSideways = side.length2() > kMinMove * kMinMove;
-        float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
-        float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
         float up = step + std::max(0.f, motion.y);
         float climbed = 0;
         if (up > 0) {
             Hit hit;
-            btVector3 before = pos;
+            float before = pos.y();
             if (Sweep(btVector3(0, up, 0), hit)) Classify(hit.normal);
-            climbed = pos.y() - before.y();
+            climbed = pos.y() - before;
         }
         float stepUsed = std::min(step, std::max(0.f, climbed));
-        if (movesSideways) Slide(side);
+        if (side.length2() > kMinMove * kMinMove) Slide(side);
         float down = stepUsed + std::max(0.f, -motion.y);
         if (down > 0) {
             Hit hit;
             if (Sweep(btVector3(0, -down, 0), hit)) {
                 Classify(hit.normal);
-                // Landed on something too steep after stepping up: the step does not count.
-                if (hit.normal.y() < walkableY && stepUsed > 0 && motion.y <= 0)
-                    flags |= CollisionSides;
+                if (stepUsed > 0 && hit.normal.y() < walkableY) return false;
             }
+        }
+        return true;
+    }
+
+    int Run(const Vec3& motion) {
+        Recover();
+        bool movesSideways = motion.x * motion.x + motion.z * motion.z > kMinMove * kMinMove;
+        float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
+        float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
+        btVector3 start = pos;
+        if (!Passes(motion, step) && step > 0) {
+            // The step did not work out: move again as if there were no step offset.
+            pos = start;
+            flags = CollisionNone;
+            Passes(motion, 0);
         }
         return flags;
     }
