@@ -6,11 +6,15 @@
 #include "game/core/game_manager.h"
 #include "game/core/loading_progress.h"
 #include "game/core/register_core_types.h"
+#include "game/level/register_level_types.h"
+#include "game/tasks/register_task_types.h"
 
 namespace game {
 
 void RegisterGameTypes() {
     RegisterCoreGameTypes();
+    RegisterTaskTypes();
+    RegisterLevelTypes();
     qv::TypeRegistry::Add<GameInit>();
     qv::TypeRegistry::Add<LoadingProgress>();
     qv::TypeRegistry::Add<GameManager>();

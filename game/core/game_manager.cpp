@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/event_manager.h"
+#include "game/level/road.h"
 
 namespace game {
 
@@ -22,6 +23,10 @@ void GameManager::Awake() {
 void GameManager::Start() {
     qv::Scene* active = qv::SceneManager::GetActiveScene();
     if (active && active->name() == "City") SetInCity(true);
+}
+
+void GameManager::SetLevelRoad(Road* road) {
+    if (!inCity) levelRoad = road;
 }
 
 void GameManager::SetInCity(bool state) {

@@ -32,6 +32,8 @@ public:
     void SetInCity(bool state);
     bool IsInCity() const { return inCity; }
 
+    /// Stores the level road; ignored while in the city.
+    void SetLevelRoad(Road* road);
     /// None while in the city.
     qv::Handle<Road> GetLevelRoad() const { return inCity ? qv::Handle<Road>() : levelRoad; }
 

@@ -1,0 +1,164 @@
+#include "game/level/gameplay.h"
+
+#include <cstdio>
+
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection_json.h"
+#include "engine/core/time.h"
+#include "engine/render/render_settings.h"
+#include "game/core/game_manager.h"
+#include "game/core/profile.h"
+#include "game/level/road.h"
+#include "game/level/sky_renderer.h"
+
+namespace game {
+
+namespace {
+
+// Ten levels per block, nine blocks, then the schedule starts over.
+constexpr std::array<int, 9> kSkyBlocks = {1, 2, 1, 3, 1, 2, 2, 3, 1};
+constexpr std::array<int, 9> kBgBlocks = {1, 2, 3, 4, 2, 1, 3, 5, 2};
+
+std::array<int, 90> Expand(const std::array<int, 9>& blocks) {
+    std::array<int, 90> list{};
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i] = blocks[i / 10];
+    return list;
+}
+
+int ScheduleIndex(int level) {
+    return ((level - 1) % 90 + 90) % 90;
+}
+
+std::string ResourceName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Levels/level%03d", number);
+    return name;
+}
+
+}  // namespace
+
+const std::array<int, 90> Gameplay::skyList = Expand(kSkyBlocks);
+const std::array<int, 90> Gameplay::bgList = Expand(kBgBlocks);
+
+QV_REFLECT(Gameplay) {
+    t.Field("Sky", &Gameplay::Sky)
+        .Field("Background", &Gameplay::Background)
+        .Field("TaskButton", &Gameplay::TaskButton)
+        .Field("playerController", &Gameplay::playerController)
+        .Field("PlayerLoader", &Gameplay::PlayerLoader);
+}
+
+int Gameplay::SkyNumber(int level) {
+    return skyList[size_t(ScheduleIndex(level))];
+}
+int Gameplay::BackgroundNumber(int level) {
+    return bgList[size_t(ScheduleIndex(level))];
+}
+
+std::string Gameplay::LevelResourcePath(int level) {
+    return ResourceName(((level - 1) % LEVEL_LENGTH + LEVEL_LENGTH) % LEVEL_LENGTH + 1);
+}
+
+void Gameplay::Awake() {
+    Instance = this;
+    if (GameManager* manager = GameManager::Instance()) manager->SetInCity(false);
+    Init();
+}
+
+void Gameplay::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void Gameplay::Init() {
+    qv::Application::SetTargetFrameRate(60);
+    Profile* profile = Profile::Instance();
+    const int level = profile ? profile->Level() : 1;
+    ApplySky(level);
+    ApplyBackground(level);
+
+    // A road placed under the game scene by hand (to try a level out) is kept as it is.
+    if (!gameObject()->GetComponentInChildren<Road>()) {
+        if (Road* road = LoadRoad(level)) {
+            if (GameManager* manager = GameManager::Instance()) manager->SetLevelRoad(road);
+            PlacePlayer(*road);
+        }
+    }
+
+    PlayerLoader.Reset();
+    gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
+        if (qv::Component* loader = g.GetComponent("PlayerLoader")) PlayerLoader = loader;
+        return !PlayerLoader;
+    });
+
+    if (resetGemCounters) resetGemCounters();
+
+    const bool tasks = ShowsTasks(level);
+    if (tasks && checkTasks) checkTasks();
+    if (qv::GameObject* button = TaskButton.Get()) button->SetActive(tasks);
+}
+
+void Gameplay::ApplySky(int level) {
+    const std::string path = "Skybox/sky" + std::to_string(SkyNumber(level));
+    auto sky = qv::Resources::Load<qv::SkyMaterial>(path);
+    if (!sky) {
+        qv::Log::Warning("missing sky material ", path);
+        return;
+    }
+    SkyRenderer* renderer = Sky ? Sky->GetComponent<SkyRenderer>() : nullptr;
+    if (renderer)
+        renderer->SetMaterial(sky);
+    else
+        qv::RenderSettings::SetSkybox(sky);
+}
+
+void Gameplay::ApplyBackground(int level) {
+    const std::string path = "BG/bg" + std::to_string(BackgroundNumber(level));
+    qv::Transform* parent = Background.Get();
+    if (!parent) return;
+    auto prefab = qv::Resources::Load<qv::Prefab>(path);
+    if (!prefab || !prefab->root) {
+        qv::Log::Warning("missing background ", path);
+        return;
+    }
+    if (parent->childCount() > 0) qv::Destroy(parent->GetChild(0)->gameObject());
+    qv::Instantiate(prefab->root.get(), parent);
+}
+
+Road* Gameplay::LoadRoad(int level) {
+    const std::string wanted = LevelResourcePath(level);
+    std::shared_ptr<qv::Prefab> prefab = qv::Resources::Load<qv::Prefab>(wanted);
+    if (!prefab || !prefab->root) {
+        // Until every level is authored, a missing one is replaced by the nearest level below
+        // it that exists, so any level number still plays.
+        for (int n = ((level - 1) % LEVEL_LENGTH + LEVEL_LENGTH) % LEVEL_LENGTH; n >= 1 && !prefab;
+             --n) {
+            prefab = qv::Resources::Load<qv::Prefab>(ResourceName(n));
+            if (prefab && prefab->root)
+                qv::Log::Warning("missing level ", wanted, "; playing ", ResourceName(n));
+            else
+                prefab.reset();
+        }
+    }
+    if (!prefab || !prefab->root) {
+        qv::Log::Error("missing level ", wanted, " and no level to stand in for it");
+        return nullptr;
+    }
+    qv::GameObject* instance = qv::Instantiate(prefab->root.get(), transform());
+    Road* road = instance->GetComponent<Road>();
+    if (!road) qv::Log::Error("level ", wanted, " has no Road at its root");
+    return road;
+}
+
+void Gameplay::PlacePlayer(const Road& road) {
+    qv::GameObject* player = playerController.Get();
+    if (!player) player = qv::GameObject::FindWithTag("Player");
+    if (!player) player = qv::GameObject::Find("PlayerController");
+    qv::GameObject* born = road.playerBornPos.Get();
+    if (!player || !born) return;
+    player->transform()->SetPosition(born->transform()->position());
+}
+
+}  // namespace game

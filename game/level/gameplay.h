@@ -1,0 +1,67 @@
+#pragma once
+// Dresses the game scene for the current level: the sky and background from their schedules,
+// the level road from the level resources, the player at the road's start and the task button.
+#include <array>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace game {
+
+class Road;
+
+class Gameplay : public qv::Component {
+    QV_COMPONENT(Gameplay)
+public:
+    /// Carries the sky renderer whose material is replaced per level.
+    qv::Handle<qv::Transform> Sky;
+    /// Parent of the background decoration (at most one instance under it).
+    qv::Handle<qv::Transform> Background;
+    /// Shown from level LEVEL_TASK on.
+    qv::Handle<qv::GameObject> TaskButton;
+    /// Moved to the road's start. When the scene leaves it unset, the object tagged "Player"
+    /// (or named "PlayerController") is used.
+    qv::Handle<qv::GameObject> playerController;
+    /// The player loader among the component's children, found at Init. Held untyped and found
+    /// by its registered class name so the level does not depend on the run's code.
+    qv::Handle<qv::Component> PlayerLoader;
+
+    /// The live Gameplay, or none.
+    static inline qv::Handle<Gameplay> Instance;
+
+    /// Sky and background numbers per level, by (level - 1) mod 90.
+    static const std::array<int, 90> skyList;
+    static const std::array<int, 90> bgList;
+    /// First level with daily tasks.
+    static constexpr int LEVEL_TASK = 10;
+    /// Number of authored level resources; levels beyond use them in a cycle.
+    static constexpr int LEVEL_LENGTH = 100;
+
+    // Steps of the level build owned by pieces that come later (gem counters, tasks); unset
+    // until those pieces install them.
+    static inline void (*resetGemCounters)() = nullptr;
+    static inline void (*checkTasks)() = nullptr;
+
+    static int SkyNumber(int level);
+    static int BackgroundNumber(int level);
+    /// "Levels/level" + the three-digit resource number of `level`.
+    static std::string LevelResourcePath(int level);
+    static bool ShowsTasks(int level) { return level >= LEVEL_TASK; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Builds the level for the profile's level number.
+    void Init();
+
+private:
+    void ApplySky(int level);
+    void ApplyBackground(int level);
+    Road* LoadRoad(int level);
+    void PlacePlayer(const Road& road);
+};
+
+}  // namespace game
