@@ -4,8 +4,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_audio_types.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/register_ui_types.h"
 #include "engine/ui/ui_system.h"
 
@@ -19,9 +22,13 @@ void RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
+    RegisterPhysicsTypes();
 }
 
 void InstallEngineSystems(World& world, const LaunchOptions&) {
+    // Installed up front so no system is first created from inside another's hook.
+    TweenSystem::Obtain();
+    PhysicsSystem::Get();
     if (!world.GetSystem<AudioSystem>()) world.AddSystem(std::make_unique<AudioSystem>());
     if (!world.GetSystem<UiSystem>()) world.AddSystem(std::make_unique<UiSystem>());
     // Particles age headless too; the renderer only clears the screen quads without a window.

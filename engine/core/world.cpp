@@ -41,7 +41,7 @@ World::World() : state_(std::make_unique<State>()) {
 World::~World() {
     if (!quitting_) {
         quitting_ = true;
-        for (auto& [t, s] : state_->systems) s->Shutdown();
+        for (EngineSystem* sys : SystemsSnapshot()) sys->Shutdown();
     }
     // Tear down without lifecycle calls beyond OnDisable/OnDestroy.
     for (auto& scene : state_->scenes) {
@@ -62,6 +62,14 @@ void World::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> sy
     state_->systems.emplace_back(type, std::move(system));
     std::stable_sort(state_->systems.begin(), state_->systems.end(),
                      [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
+}
+
+// Hooks walk a copy: a system may be added (say, the first tween started) while they run.
+std::vector<EngineSystem*> World::SystemsSnapshot() const {
+    std::vector<EngineSystem*> out;
+    out.reserve(state_->systems.size());
+    for (auto& [t, sys] : state_->systems) out.push_back(sys.get());
+    return out;
 }
 
 EngineSystem* World::FindSystem(std::type_index type) const {
@@ -417,7 +425,7 @@ void World::RunFixedStep() {
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->FixedUpdate();
-    for (auto& [t, sys] : s.systems) sys->FixedStep(s.fixedDeltaTime);
+    for (EngineSystem* sys : SystemsSnapshot()) sys->FixedStep(s.fixedDeltaTime);
     s.inFixedStep = false;
 }
 
@@ -452,11 +460,11 @@ void World::Step(double realDelta) {
         if (Component* c = s.live[i]) c->Update();
     RunInvokes();
     RunCoroutines();
-    for (auto& [t, sys] : s.systems) sys->Update();
+    for (EngineSystem* sys : SystemsSnapshot()) sys->Update();
     count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->LateUpdate();
-    for (auto& [t, sys] : s.systems) sys->Render();
+    for (EngineSystem* sys : SystemsSnapshot()) sys->Render();
     EndFrame();
 }
 
@@ -499,7 +507,7 @@ void World::EndFrame() {
     }
 
     ProcessSceneOperations();
-    for (auto& [t, sys] : s.systems) sys->EndOfFrame();
+    for (EngineSystem* sys : SystemsSnapshot()) sys->EndOfFrame();
     CompactLive();
 }
 
@@ -519,7 +527,7 @@ void World::CompactLive() {
 
 void World::Pause(bool paused) {
     State& s = *state_;
-    for (auto& [t, sys] : s.systems) sys->OnApplicationPause(paused);
+    for (EngineSystem* sys : SystemsSnapshot()) sys->OnApplicationPause(paused);
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->OnApplicationPause(paused);
@@ -531,7 +539,7 @@ void World::Quit() {
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->OnApplicationQuit();
-    for (auto& [t, sys] : s.systems) sys->Shutdown();
+    for (EngineSystem* sys : SystemsSnapshot()) sys->Shutdown();
     quitting_ = true;
 }
 

@@ -93,6 +93,7 @@ public:
 private:
     void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system);
     EngineSystem* FindSystem(std::type_index type) const;
+    std::vector<EngineSystem*> SystemsSnapshot() const;
     void RunStarts();
     void RunFixedStep();
     void RunInvokes();

@@ -10,7 +10,7 @@ namespace qv {
 QV_REFLECT(Image) {
     t.Inherit<Graphic>()
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component class in data files
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

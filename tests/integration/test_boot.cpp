@@ -3,6 +3,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/testing/game_harness.h"
