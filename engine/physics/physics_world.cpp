@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -60,6 +61,9 @@ PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // New objects find their pairs at the next step instead of one tree query each: a scene
+    // load adds hundreds at once.
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
@@ -648,7 +652,17 @@ void PhysicsWorld::Flush() {
     // Placement first (colliders join bodies or stand alone), then every record catches up.
     if (anyPending_) {
         anyPending_ = false;
-        for (size_t i = 0; i < pendingColliders_.size(); ++i)
+        // The broad phase tree grows one leaf at a time and a scene lists its objects along the
+        // road: inserting them in that order makes a lopsided tree that is slow to insert into
+        // and to query. A fixed stride through the list spreads the inserts out.
+        size_t n = pendingColliders_.size();
+        size_t stride = 1;
+        if (n > 64) {
+            stride = size_t(double(n) * 0.6180339887) + 1;
+            while (std::gcd(stride, n) != 1)
+                ++stride;
+        }
+        for (size_t k = 0, i = 0; k < n; ++k, i = (i + stride) % n)
             if (pendingColliders_[i]->pending) ResolvePlacement(*pendingColliders_[i]);
         pendingColliders_.clear();
     }
