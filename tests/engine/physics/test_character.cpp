@@ -150,3 +150,32 @@ TEST_F(CharacterTest, OtherCharactersBlockIt) {
 
 }  // namespace
 }  // namespace qv::testing
+
+namespace qv::testing {
+namespace {
+
+TEST_F(PhysicsTest, ARoadTurnedTriggerLetsTheRunnerInAndReportsIt) {
+    MeshCollider* road = MeshFloor();
+    auto* roadProbe = road->gameObject()->AddComponent<TriggerProbe>();
+    CharacterController* cc = Character(Vec3(0, 1.1f, 0));
+    for (int i = 0; i < 5; ++i) {
+        cc->Move(Vec3(0, -0.05f, 0));
+        Step();
+    }
+    ASSERT_TRUE(cc->isGrounded());
+    road->isTrigger = true;  // the pool: the road no longer holds the runner up
+    for (int i = 0; i < 5; ++i) {
+        cc->Move(Vec3(0, -0.1f, 0));
+        Step();
+    }
+    EXPECT_FALSE(cc->isGrounded());
+    EXPECT_EQ(roadProbe->enters, 1);
+    EXPECT_EQ(roadProbe->lastOther, cc);
+    road->isTrigger = false;  // solid again: the overlap ends once
+    Step(2);
+    EXPECT_EQ(roadProbe->exits, 1);
+    EXPECT_EQ(roadProbe->enters, 1);
+}
+
+}  // namespace
+}  // namespace qv::testing
