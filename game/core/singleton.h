@@ -2,7 +2,7 @@
 // The base of the game's managers: one live instance per class, found or created on first use.
 //
 //   class Profile : public Singleton<Profile> { QV_COMPONENT(Profile) ... };
-//   Profile::Instance()->Coins(10);
+//   Profile::Instance()->SetCoins(10);
 //
 // A derived class that overrides OnDestroy or OnApplicationQuit must call the base version, which
 // switches the class into its shutting-down state.

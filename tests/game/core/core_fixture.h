@@ -2,6 +2,8 @@
 // A fresh world and an empty key-value store in a temporary data folder for each test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
