@@ -1,0 +1,343 @@
+#include <algorithm>
+#include <set>
+
+#include "engine/core/reflection_json.h"
+#include "tests/game/tasks/task_fixture.h"
+
+namespace game {
+namespace testing {
+
+std::vector<std::string>* BannerRecorder::journal = nullptr;
+QV_REFLECT(BannerRecorder) {}
+
+namespace {
+
+bool Distinct(const std::vector<int>& v) {
+    return std::set<int>(v.begin(), v.end()).size() == v.size();
+}
+
+TEST_F(TaskTest, NewSaveAtLevelTenGetsThreeDistinctTypesFromAFreshShuffle) {
+    UserData d;  // a new record, its task day the default one
+    d.level = 10;
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    ASSERT_NE(tasks, nullptr);
+
+    EXPECT_TRUE(tasks->isInit);
+    const std::vector<int> dealt = Record().CurrentTask();
+    ASSERT_EQ(dealt.size(), 3u);
+    EXPECT_TRUE(Distinct(dealt));
+    for (int type : dealt) {
+        EXPECT_GE(type, 1);
+        EXPECT_LE(type, TaskManager::TOTAL_TASK);
+    }
+    // The other 18 types wait in the queue, each once.
+    std::vector<int> all = Record().WaitTask();
+    EXPECT_EQ(all.size(), 18u);
+    all.insert(all.end(), dealt.begin(), dealt.end());
+    std::sort(all.begin(), all.end());
+    std::vector<int> expected(TaskManager::TOTAL_TASK);
+    for (int i = 0; i < TaskManager::TOTAL_TASK; ++i)
+        expected[size_t(i)] = i + 1;
+    EXPECT_EQ(all, expected);
+
+    EXPECT_EQ(Record().TaskSet(), 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(Record().NewTask());
+    EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
+    for (size_t i = 0; i < 3; ++i) {
+        int choice = Record().CurrentTaskIdx()[i];
+        EXPECT_TRUE(choice == 0 || choice == 1) << choice;
+        EXPECT_EQ(tasks->taskTotalCount[i], Need(choice));
+        EXPECT_EQ(tasks->taskReward[i], Reward(dealt[i], choice));
+    }
+    EXPECT_EQ(Record().data.loginDay, "5/10/2024") << "today, in the short date format";
+
+    Seconds(1.0 / 60);
+    UserData saved = Stored();
+    EXPECT_EQ(saved.currentTask, dealt);
+    EXPECT_EQ(saved.taskSet, 1);
+    EXPECT_EQ(saved.loginDay, "5/10/2024");
+}
+
+TEST_F(TaskTest, TheTaskFinishedPanelIsAChildOfTheManager) {
+    Store(TodaysRecord());
+    TaskManager* tasks = StartTasks();
+    ASSERT_TRUE(tasks->taskFinish);
+    EXPECT_EQ(tasks->taskFinish->name, "TaskFinish");
+    EXPECT_EQ(tasks->taskFinish->transform()->parent(), tasks->transform());
+    EXPECT_NE(tasks->taskFinish->GetComponent<BannerRecorder>(), nullptr);
+}
+
+TEST_F(TaskTest, ReportsPastTheRequirementAreStoredAndPaidOnce) {
+    UserData d = TodaysRecord();
+    d.currentTask = {21, 2, 3};
+    d.currentTaskIdx = {0, 0, 0};
+    d.currentTaskCount = {4, 0, 0};
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    ASSERT_EQ(tasks->taskTotalCount[0], 10);
+
+    tasks->RunTask(21, 15);
+    EXPECT_EQ(Record().GetTaskCount()[0], 19) << "the count may pass the requirement";
+    EXPECT_EQ(Record().Coins(), Reward(21, 0));
+    EXPECT_EQ(Record().Money(), 0);
+    EXPECT_EQ(doTasks, (std::vector<int>{0}));
+    EXPECT_EQ(banners, (std::vector<std::string>{"finish 21 0 121"}));
+    EXPECT_EQ(tasks->finishedTask, 1);
+
+    tasks->RunTask(21, 5);  // already finished
+    tasks->RunTask(5, 1);   // not a current type
+    EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{19, 0, 0}));
+    EXPECT_EQ(Record().Coins(), Reward(21, 0));
+    EXPECT_EQ(doTasks, (std::vector<int>{0}));
+    EXPECT_EQ(banners.size(), 1u);
+    EXPECT_EQ(tasks->finishedTask, 1);
+
+    // Progress short of the requirement counts but pays nothing; the money kind pays money.
+    tasks->RunTask(2, 9);
+    EXPECT_EQ(Record().GetTaskCount()[1], 9);
+    EXPECT_EQ(doTasks, (std::vector<int>{0, 1}));
+    tasks->RunTask(2, 1);
+    EXPECT_EQ(Record().Money(), Reward(2, 0));
+
+    Seconds(1.0 / 60);
+    EXPECT_EQ(Stored().currentTaskCount, (std::vector<int>{19, 10, 0}));
+}
+
+TEST_F(TaskTest, ThirdFinishPaysThenTheBonusAfterGameTimeThenANewSetAfterRealTime) {
+    UserData d = TodaysRecord();
+    d.currentTask = {1, 2, 3};
+    d.currentTaskIdx = {0, 0, 1};
+    d.currentTaskCount = {10, 10, 5};
+    d.taskSet = 3;
+    d.waitTask = {7, 8, 9, 10};
+    d.newTask = false;
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    EXPECT_EQ(tasks->finishedTask, 2);
+    EXPECT_EQ(refreshes, 0);
+
+    tasks->RunTask(3, 15);
+    EXPECT_EQ(Record().Coins(), Reward(3, 1));
+    EXPECT_EQ(banners, (std::vector<std::string>{"finish 3 0 203"}));
+
+    // The bonus waits for game time: a frozen game (an ad on screen) holds it back.
+    qv::Time::SetTimeScale(0);
+    Seconds(10);
+    EXPECT_EQ(Record().Money(), 0);
+    qv::Time::SetTimeScale(1);
+    Seconds(3.9);
+    EXPECT_EQ(Record().Money(), 0);
+    Seconds(0.2);
+    EXPECT_EQ(Record().Money(), 3 + 4) << "taskSet + 4";
+    EXPECT_EQ(banners.back(), "complete");
+    EXPECT_EQ(refreshes, 0);
+
+    // The next set follows in real time, even with the game frozen.
+    qv::Time::SetTimeScale(0);
+    Seconds(3.9);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(Record().TaskSet(), 3);
+    Seconds(0.2);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Record().TaskSet(), 4);
+    EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(Record().WaitTask(), (std::vector<int>{10}));
+    EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(Record().NewTask());
+    EXPECT_EQ(tasks->finishedTask, 0);
+    EXPECT_EQ(Record().Money(), 7) << "the bonus is paid once";
+    qv::Time::SetTimeScale(1);
+}
+
+TEST_F(TaskTest, SameDayWithAllThreeDonePaysTheBonusAtOnceAndDealsFourSecondsLater) {
+    UserData d = TodaysRecord();
+    d.currentTask = {1, 2, 3};
+    d.currentTaskIdx = {0, 0, 1};
+    d.currentTaskCount = {10, 12, 20};
+    d.taskSet = 2;
+    d.money = 5;
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    EXPECT_TRUE(tasks->isInit);
+    EXPECT_EQ(Record().Money(), 5 + 2 + 4);
+    EXPECT_EQ(Record().Coins(), 0) << "the tasks themselves were paid before";
+    EXPECT_EQ(banners, (std::vector<std::string>{"complete"}));
+    EXPECT_EQ(refreshes, 0);
+
+    Seconds(3.9);
+    EXPECT_EQ(refreshes, 0);
+    Seconds(0.2);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Record().TaskSet(), 3);
+    EXPECT_TRUE(Distinct(Record().CurrentTask()));
+    EXPECT_EQ(Record().Money(), 11);
+}
+
+// Whether the saved set survives initialising, by the stored task day. Today is 5/10/2024.
+TEST_F(TaskTest, ALaterCalendarDayOrAnUnreadableDayReplacesTheSet) {
+    struct Case {
+        const char* loginDay;
+        int hour;
+        bool newSet;
+    } cases[] = {
+        {"5/10/2024", 9, false},   // the same day
+        {"5/10/2024", 23, false},  // late the same day
+        {"5/9/2024", 0, true},     // just after midnight, the day after
+        {"5/9/2024", 9, true},
+        {"2023-7-3", 9, true},    // the new record's default day
+        {"5/11/2024", 9, false},  // a day ahead (the clock was set back): kept
+        {"10.5.2024", 9, true},   // not the device's format: treated as a past day
+        {"", 9, true},
+        {"13/40/2024", 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.loginDay) + " at " + std::to_string(c.hour));
+        world.reset();
+        qv::Prefs::DeleteAll();
+        refreshes = 0;
+        now = DateTime::FromParts(2024, 5, 10, c.hour, 59);
+        world = std::make_unique<qv::World>();
+        UserData d = TodaysRecord();
+        d.loginDay = c.loginDay;
+        d.currentTask = {4, 5, 6};
+        d.currentTaskCount = {3, 0, 0};
+        d.taskSet = 2;
+        d.waitTask = {11, 12, 13};
+        Store(d);
+        StartTasks();
+        if (c.newSet) {
+            EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{11, 12, 13}));
+            EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
+            EXPECT_EQ(Record().TaskSet(), 3);
+            EXPECT_EQ(refreshes, 1);
+        } else {
+            EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{4, 5, 6}));
+            EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{3, 0, 0}));
+            EXPECT_EQ(Record().TaskSet(), 2);
+            EXPECT_EQ(refreshes, 0);
+        }
+        EXPECT_EQ(Record().data.loginDay, "5/10/2024");
+    }
+}
+
+TEST_F(TaskTest, BelowLevelTenNothingCountsUntilALevelLoadAtTen) {
+    UserData d;
+    d.level = 9;
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    EXPECT_FALSE(tasks->isInit);
+    EXPECT_EQ(Record().TaskSet(), 0);
+    EXPECT_EQ(refreshes, 0);
+
+    // The default slots hold type 1; reports of it change nothing.
+    tasks->RunTask(1, 50);
+    EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(doTasks.empty());
+    EXPECT_EQ(Record().Coins(), 0);
+    tasks->checkTask();
+    EXPECT_FALSE(tasks->isInit);
+
+    Record().SetLevel(10);
+    tasks->checkTask();
+    EXPECT_TRUE(tasks->isInit);
+    EXPECT_EQ(Record().TaskSet(), 1);
+    tasks->checkTask();  // once initialised, later level loads deal nothing
+    EXPECT_EQ(Record().TaskSet(), 1);
+    EXPECT_EQ(refreshes, 1);
+
+    // A report while the record says level 9 again is ignored.
+    int type = Record().CurrentTask()[0];
+    Record().SetLevel(9);
+    tasks->RunTask(type, 1);
+    EXPECT_EQ(Record().GetTaskCount()[0], 0);
+}
+
+TEST_F(TaskTest, DisabledTypesNeverReturn) {
+    UserData d;
+    d.level = 10;
+    d.disableTask = {3, 18, 21};
+    d.waitTask = {3, 5, 18, 5, 6, 21, 7};  // the queue still names some of them
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{5, 6, 7}));
+
+    tasks->SetTaskDisable(18);  // already disabled: not listed twice
+    tasks->SetTaskDisable(7);
+    EXPECT_EQ(Record().DisableTask(), (std::vector<int>{3, 18, 21, 7}));
+
+    // Finish set after set, through several reshuffles of the queue.
+    std::set<int> seen;
+    for (int set = 0; set < 12; ++set) {
+        std::vector<int> current = Record().CurrentTask();
+        EXPECT_TRUE(Distinct(current));
+        for (int type : current) {
+            seen.insert(type);
+            if (set > 0) EXPECT_NE(type, 7) << "disabled after the first set";
+            tasks->RunTask(type, 1000);
+        }
+        Seconds(8.1, 0.05);
+        ASSERT_EQ(Record().TaskSet(), set + 2);
+    }
+    for (int type : {3, 18, 21})
+        EXPECT_EQ(seen.count(type), 0u) << type;
+    for (int type : Record().WaitTask())
+        for (int disabled : Record().DisableTask())
+            EXPECT_NE(type, disabled);
+    EXPECT_EQ(seen.size(), 18u) << "every allowed type comes round";
+}
+
+TEST_F(TaskTest, ARestartOnTheSameDayKeepsTheSavedSet) {
+    UserData d;
+    d.level = 12;
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    std::vector<int> dealt = Record().CurrentTask();
+    tasks->RunTask(dealt[1], 3);
+    world->Quit();
+    world.reset();
+
+    refreshes = 0;
+    doTasks.clear();
+    now = now.AddSeconds(3600);
+    world = std::make_unique<qv::World>();
+    tasks = StartTasks();
+    EXPECT_TRUE(tasks->isInit);
+    EXPECT_EQ(Record().CurrentTask(), dealt);
+    EXPECT_EQ(Record().GetTaskCount()[1], 3);
+    EXPECT_EQ(Record().TaskSet(), 1);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(tasks->finishedTask, 0);
+}
+
+TEST_F(TaskTest, TaskInfoComesFromTheTableRowOfTheType) {
+    Store(TodaysRecord());
+    TaskManager* tasks = StartTasks();
+    TaskInfo info = tasks->GetTaskInfo(6, 1);
+    EXPECT_EQ(info.taskCount, 20);
+    EXPECT_EQ(info.rewardCount, Reward(6, 1));
+    EXPECT_EQ(info.rewardType, 1);
+    EXPECT_EQ(info.taskIntro, "Task %s");
+    EXPECT_EQ(tasks->GetTaskRequireCount(21, 0), 10);
+    // Outside the table nothing can be finished.
+    for (auto [type, choice] : {std::pair{0, 0}, {22, 0}, {5, 2}, {5, -1}})
+        EXPECT_EQ(tasks->GetTaskRequireCount(type, choice), TaskManager::kUnreachable)
+            << type << " " << choice;
+}
+
+TEST_F(TaskTest, ASavedChoiceOutsideTheTableNeverFinishes) {
+    UserData d = TodaysRecord();
+    d.currentTask = {1, 2, 3};
+    d.currentTaskIdx = {5, 0, 0};  // a record from a longer table
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    tasks->RunTask(1, 1000000);
+    EXPECT_EQ(Record().Coins(), 0);
+    EXPECT_TRUE(banners.empty());
+    EXPECT_EQ(tasks->finishedTask, 0);
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace game
