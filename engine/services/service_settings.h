@@ -1,0 +1,47 @@
+#pragma once
+// Per-build settings of the platform services: the ad SDK key and ad-unit ids, the analytics
+// credentials, the connectivity probe URL, the demo network's tuning. Each comes from the
+// environment variable QUORVANE_<NAME> (upper case) or else from settings.json in the data
+// folder, and is empty when neither has it. Secrets are never logged: Describe() says "set" or
+// "not set" and that is all a log line may show.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+namespace setting {
+inline constexpr const char* kAdsSdkKey = "ads_sdk_key";
+inline constexpr const char* kAdsAppOpenUnit = "ads_app_open_unit";
+inline constexpr const char* kAdsInterstitialUnit = "ads_interstitial_unit";
+inline constexpr const char* kAdsRewardedUnit = "ads_rewarded_unit";
+inline constexpr const char* kAdsBannerUnit = "ads_banner_unit";
+inline constexpr const char* kQuilmAppId = "quilm_app_id";
+inline constexpr const char* kQuilmAppKey = "quilm_app_key";
+inline constexpr const char* kQuilmAppSecret = "quilm_app_secret";
+inline constexpr const char* kProbeUrl = "probe_url";
+/// Seconds of real time a demo ad takes to load.
+inline constexpr const char* kAdsDemoLatency = "ads_demo_latency";
+/// Share of demo loads that fill, 0..1.
+inline constexpr const char* kAdsDemoFillRate = "ads_demo_fill_rate";
+/// Seconds a demo full-screen ad runs.
+inline constexpr const char* kAdsDemoDuration = "ads_demo_duration";
+}  // namespace setting
+
+class ServiceSettings {
+public:
+    /// The setting `name` ("ads_sdk_key"): QUORVANE_ADS_SDK_KEY, else settings.json, else "".
+    static std::string Get(std::string_view name);
+    /// The setting as a number, or `fallback` when it is empty or not a number.
+    static double GetNumber(std::string_view name, double fallback);
+    /// "set" or "not set".
+    static const char* Describe(std::string_view secret);
+    /// The data folder of this run: --data-dir, else the user's data folder.
+    static std::filesystem::path DataFolder();
+    /// Forgets the cached settings.json so the next Get reads it again.
+    static void Reload();
+    /// The environment variable that holds `name`.
+    static std::string EnvironmentName(std::string_view name);
+};
+
+}  // namespace qv
