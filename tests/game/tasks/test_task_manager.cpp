@@ -129,7 +129,8 @@ TEST_F(TaskTest, ThirdFinishPaysThenTheBonusAfterGameTimeThenANewSetAfterRealTim
     qv::Time::SetTimeScale(1);
     Seconds(3.9);
     EXPECT_EQ(Record().Money(), 0);
-    Seconds(0.2);
+    for (int frame = 0; frame < 12 && Record().Money() == 0; ++frame)
+        Seconds(1.0 / 60);
     EXPECT_EQ(Record().Money(), 3 + 4) << "taskSet + 4";
     EXPECT_EQ(banners.back(), "complete");
     EXPECT_EQ(refreshes, 0);
@@ -274,7 +275,9 @@ TEST_F(TaskTest, DisabledTypesNeverReturn) {
         EXPECT_TRUE(Distinct(current));
         for (int type : current) {
             seen.insert(type);
-            if (set > 0) EXPECT_NE(type, 7) << "disabled after the first set";
+            if (set > 0) {
+                EXPECT_NE(type, 7) << "disabled after the first set";
+            }
             tasks->RunTask(type, 1000);
         }
         Seconds(8.1, 0.05);
