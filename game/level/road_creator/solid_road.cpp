@@ -128,6 +128,7 @@ std::shared_ptr<qv::Mesh> SolidRoad::CreateRoadMesh() {
     const float w = std::abs(Width), depth = thickness;
     auto mesh = std::make_shared<qv::Mesh>();
     normals.clear();
+    mesh->subMeshes.assign(3, {});
     if (n == 0) return mesh;
     mesh->positions.resize(8 * n + 4);
     mesh->normals.resize(8 * n + 4);
@@ -164,7 +165,6 @@ std::shared_ptr<qv::Mesh> SolidRoad::CreateRoadMesh() {
         mesh->normals[cap + k] = capNormal;
     }
 
-    mesh->subMeshes.assign(3, {});
     auto& top = mesh->subMeshes[0];
     auto& sides = mesh->subMeshes[1];
     top.assign(6 * n, 0);
@@ -191,9 +191,8 @@ void SolidRoad::UpdateCollider(const qv::Mesh& mesh) {
     auto* collider = GetComponent<qv::MeshCollider>();
     if (!collider) collider = gameObject()->AddComponent<qv::MeshCollider>();
     std::vector<uint32_t> triangles;
-    triangles.reserve(mesh.subMeshes[0].size() + mesh.subMeshes[1].size());
-    for (int s = 0; s < 2; ++s) {
-        const auto& list = mesh.subMeshes[size_t(s)];
+    for (size_t s = 0; s < 2 && s < mesh.subMeshes.size(); ++s) {
+        const auto& list = mesh.subMeshes[s];
         for (size_t i = 0; i + 2 < list.size(); i += 3) {
             // The entries left at 0 (pool holes, unused tails) are no triangles.
             if (list[i] == list[i + 1] && list[i + 1] == list[i + 2]) continue;

@@ -1,0 +1,163 @@
+// Building the level for a level number: schedules, the level resource, the player's start, the
+// task button, and a road placed by hand.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_settings.h"
+#include "game/core/game_manager.h"
+#include "game/core/profile.h"
+#include "game/level/gameplay.h"
+#include "game/level/road.h"
+#include "game/level/road_creator/solid_road.h"
+#include "game/level/sky_renderer.h"
+#include "tests/game/level/level_fixture.h"
+
+namespace game {
+namespace {
+
+struct ScheduleCase {
+    int level;
+    int sky;
+    int background;
+    const char* resource;
+    bool taskButton;
+};
+
+const ScheduleCase kSchedule[] = {
+    {1, 1, 1, "Levels/level001", false},  {9, 1, 1, "Levels/level009", false},
+    {10, 1, 1, "Levels/level010", true},  {11, 2, 2, "Levels/level011", true},
+    {31, 3, 4, "Levels/level031", true},  {71, 3, 5, "Levels/level071", true},
+    {90, 1, 2, "Levels/level090", true},  {91, 1, 1, "Levels/level091", true},
+    {100, 1, 1, "Levels/level100", true}, {101, 2, 2, "Levels/level001", true},
+    {181, 1, 1, "Levels/level081", true},
+};
+
+TEST(GameplaySchedule, SkyBackgroundResourceAndTasksPerLevel) {
+    for (const ScheduleCase& c : kSchedule) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(Gameplay::SkyNumber(c.level), c.sky);
+        EXPECT_EQ(Gameplay::BackgroundNumber(c.level), c.background);
+        EXPECT_EQ(Gameplay::LevelResourcePath(c.level), c.resource);
+        EXPECT_EQ(Gameplay::ShowsTasks(c.level), c.taskButton);
+    }
+}
+
+class GameplayTest : public testing::LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Gameplay::checkTasks = [] { ++tasksChecked; };
+        Gameplay::resetGemCounters = [] { ++gemResets; };
+        tasksChecked = gemResets = 0;
+    }
+    void TearDown() override {
+        Gameplay::checkTasks = nullptr;
+        Gameplay::resetGemCounters = nullptr;
+        LevelTest::TearDown();
+    }
+
+    // The game scene's layout: the sky, the background parent, the task button, the player.
+    Gameplay* BuildScene(int level, bool handPlacedRoad = false) {
+        Profile::Instance()->SetLevel(level);
+        auto* sky = qv::GameObject::Create("Sky");
+        sky->AddComponent<SkyRenderer>();
+        background = qv::GameObject::Create("Background");
+        button = qv::GameObject::Create("TaskButton");
+        player = qv::GameObject::Create("PlayerController");
+        player->tag = "Player";
+        root = qv::GameObject::Create("GameplayRoot");
+        root->SetActive(false);
+        if (handPlacedRoad) {
+            auto* road = qv::GameObject::Create("HandRoad", root->transform());
+            road->AddComponent<Road>();
+        }
+        auto* gameplay = root->AddComponent<Gameplay>();
+        gameplay->Sky = sky->transform();
+        gameplay->Background = background->transform();
+        gameplay->TaskButton = button;
+        root->SetActive(true);  // wakes the component: the level is built now
+        return gameplay;
+    }
+    std::vector<Road*> Roads() const { return root->GetComponentsInChildren<Road>(true); }
+
+    static inline int tasksChecked = 0;
+    static inline int gemResets = 0;
+    qv::GameObject* root = nullptr;
+    qv::GameObject* background = nullptr;
+    qv::GameObject* button = nullptr;
+    qv::GameObject* player = nullptr;
+};
+
+TEST_F(GameplayTest, BuildsTheLevelOfTheProfilesLevelNumber) {
+    struct Case {
+        int level;
+        const char* sky;
+        const char* background;
+        const char* road;  // the level resource root that gets instantiated
+        bool tasks;
+    };
+    // Levels beyond the authored ones play the nearest authored level below them.
+    const Case cases[] = {
+        {1, "Skybox/sky1", "bg1", "level001", false},  {10, "Skybox/sky1", "bg1", "level003", true},
+        {31, "Skybox/sky3", "bg4", "level003", true},  {91, "Skybox/sky1", "bg1", "level003", true},
+        {101, "Skybox/sky2", "bg2", "level001", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        tasksChecked = gemResets = 0;
+        Gameplay* gameplay = BuildScene(c.level);
+        EXPECT_EQ(Gameplay::Instance.Get(), gameplay);
+        ASSERT_NE(qv::RenderSettings::skybox(), nullptr);
+        EXPECT_EQ(qv::RenderSettings::skybox()->resourcePath, c.sky);
+        ASSERT_EQ(background->transform()->childCount(), 1);
+        EXPECT_EQ(background->transform()->GetChild(0)->gameObject()->name, c.background);
+        auto roads = Roads();
+        ASSERT_EQ(roads.size(), 1u);
+        EXPECT_EQ(roads[0]->gameObject()->name, c.road);
+        EXPECT_EQ(GameManager::Instance()->GetLevelRoad().Get(), roads[0]);
+        EXPECT_EQ(button->activeSelf(), c.tasks);
+        EXPECT_EQ(tasksChecked, c.tasks ? 1 : 0);
+        EXPECT_EQ(gemResets, 1);
+        // The player stands on the road's start point.
+        const qv::Vec3 born = roads[0]->playerBornPos->transform()->position();
+        EXPECT_EQ(player->transform()->position(), born);
+
+        for (qv::GameObject* g : {root, background, button, player, qv::GameObject::Find("Sky")})
+            qv::DestroyImmediate(g);
+        EXPECT_FALSE(Gameplay::Instance) << "cleared when the game scene goes";
+    }
+}
+
+TEST_F(GameplayTest, ARoadPlacedByHandIsKeptAndNotRegistered) {
+    BuildScene(1, /*handPlacedRoad=*/true);
+    auto roads = Roads();
+    ASSERT_EQ(roads.size(), 1u);
+    EXPECT_EQ(roads[0]->gameObject()->name, "HandRoad");
+    EXPECT_FALSE(GameManager::Instance()->GetLevelRoad());
+    EXPECT_EQ(player->transform()->position(), qv::Vec3(0, 0, 0));
+}
+
+TEST_F(GameplayTest, SecondBuildReplacesTheBackground) {
+    Gameplay* gameplay = BuildScene(11);
+    gameplay->Init();
+    Frames(1);  // the replaced background goes at the end of the frame
+    ASSERT_EQ(background->transform()->childCount(), 1);
+    EXPECT_EQ(background->transform()->GetChild(0)->gameObject()->name, "bg2");
+}
+
+TEST_F(GameplayTest, TheRoadBuildsOnItsFirstFrame) {
+    BuildScene(3);
+    Road* road = Roads().at(0);
+    EXPECT_EQ(road->Length, 0) << "nothing built before the road first runs";
+    Frames(1);
+    ASSERT_EQ(road->roadParts.size(), 5u);
+    float sum = 0;
+    for (auto& part : road->roadParts)
+        sum += part->Length();
+    EXPECT_FLOAT_EQ(road->Length, sum);
+    EXPECT_GT(road->Length, 300);
+}
+
+}  // namespace
+}  // namespace game
