@@ -7,7 +7,10 @@
 #include "game/core/loading_progress.h"
 #include "game/core/register_core_types.h"
 #include "game/level/register_level_types.h"
+#include "game/run/register_run_types.h"
+#include "game/shop/register_shop_types.h"
 #include "game/tasks/register_task_types.h"
+#include "game/ui/register_ui_types.h"
 
 namespace game {
 
@@ -15,6 +18,9 @@ void RegisterGameTypes() {
     RegisterCoreGameTypes();
     RegisterTaskTypes();
     RegisterLevelTypes();
+    RegisterRunTypes();
+    RegisterShopTypes();
+    RegisterUiTypes();
     qv::TypeRegistry::Add<GameInit>();
     qv::TypeRegistry::Add<LoadingProgress>();
     qv::TypeRegistry::Add<GameManager>();

@@ -4,6 +4,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/event_manager.h"
+#include "game/run/camera_controller.h"
+#include "game/run/player_controller.h"
 #include "game/level/road.h"
 
 namespace game {
@@ -27,6 +29,24 @@ void GameManager::Start() {
 
 void GameManager::SetLevelRoad(Road* road) {
     if (!inCity) levelRoad = road;
+}
+
+PlayerController* GameManager::GetPlayerController() const {
+    return playerController.Get();
+}
+void GameManager::SetPlayerController(PlayerController* pc) {
+    playerController = pc;
+}
+CameraController* GameManager::GetCameraController() const {
+    return cameraController.Get();
+}
+void GameManager::SetCameraController(CameraController* camera) {
+    cameraController = camera;
+}
+
+Player* GameManager::GetPlayer() const {
+    PlayerController* pc = playerController.Get();
+    return pc ? pc->GetPlayer() : nullptr;
 }
 
 void GameManager::SetInCity(bool state) {

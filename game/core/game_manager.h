@@ -8,6 +8,7 @@ namespace game {
 
 class CameraController;
 class PlayerController;
+class Player;
 class City;
 class CityGroup;
 class Road;
@@ -31,6 +32,13 @@ public:
 
     void SetInCity(bool state);
     bool IsInCity() const { return inCity; }
+
+    PlayerController* GetPlayerController() const;
+    void SetPlayerController(PlayerController* pc);
+    CameraController* GetCameraController() const;
+    void SetCameraController(CameraController* camera);
+    /// The body of the stored player controller, or none.
+    Player* GetPlayer() const;
 
     /// Stores the level road; ignored while in the city.
     void SetLevelRoad(Road* road);

@@ -1,0 +1,79 @@
+#include "game/run/camera_controller.h"
+
+#include "engine/core/reflection_json.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/run/player_controller.h"
+
+namespace game {
+
+QV_REFLECT(CameraController) {
+    t.Field("target", &CameraController::target)
+        .Field("offset", &CameraController::offset)
+        .Field("targetInitOffset", &CameraController::targetInitOffset)
+        .Field("minFloorDistanceOnSlope", &CameraController::minFloorDistanceOnSlope)
+        .Field("minFloorDistanceInPool", &CameraController::minFloorDistanceInPool)
+        .Field("roadLayer", &CameraController::roadLayer);
+}
+
+void CameraController::Awake() {
+    Instance = this;
+    offset = targetInitOffset;
+    if (!GameManager::ShuttingDown())
+        if (GameManager* manager = GameManager::Instance()) manager->SetCameraController(this);
+    UpdatePos();
+}
+
+void CameraController::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void CameraController::SetTarget(qv::GameObject* newTarget) {
+    target = newTarget;
+    if (newTarget) offset = transform()->position() - newTarget->transform()->position();
+}
+
+void CameraController::TeleportPlayer() {
+    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    PlayerController* pc = manager ? manager->GetPlayerController() : nullptr;
+    target = pc ? pc->gameObject() : nullptr;
+    if (qv::GameObject* t = target.Get())
+        transform()->SetPosition(t->transform()->position() + offset);
+    offset = targetInitOffset;
+}
+
+void CameraController::SetInCity() {
+    transform()->SetRotation(qv::Euler(47, 0, 0));
+    offset = {0, 13.2f, -10.5f};
+    UpdatePos();
+}
+
+void CameraController::UpdatePos() {
+    qv::GameObject* t = target.Get();
+    if (!t) return;
+    targetPosition = t->transform()->position() + offset;
+    transform()->SetPosition(targetPosition);
+}
+
+void CameraController::LateUpdate() {
+    qv::GameObject* t = target.Get();
+    if (!t) return;
+    targetPosition = t->transform()->position() + offset;
+    qv::Vec3 current = transform()->position();
+    qv::Vec3 next = current + (targetPosition - current) * 0.15f;
+
+    if (PlayerController* pc = t->GetComponent<PlayerController>()) {
+        float distance = 0;
+        if (pc->IsOnSlope())
+            distance = minFloorDistanceOnSlope;
+        else if (pc->IsInPool())
+            distance = minFloorDistanceInPool;
+        qv::RaycastHit hit;
+        if (distance > 0 && qv::Physics::Raycast(next, {0, -1, 0}, hit, distance, roadLayer))
+            next.y = hit.point.y + distance;
+    }
+    transform()->SetPosition(next);
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+// The main camera's follow: a fixed offset from the target with a fixed fraction of smoothing per
+// frame, kept above the floor while the character slides on a slope or wades through a pool.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+
+namespace qv {
+class GameObject;
+}
+
+namespace game {
+
+class CameraController : public qv::Component {
+    QV_COMPONENT(CameraController)
+public:
+    /// The live camera controller.
+    static inline qv::Handle<CameraController> Instance;
+
+    /// What the camera follows; none parks it.
+    qv::Handle<qv::GameObject> target;
+    qv::Vec3 offset{0, 0, 0};
+    qv::Vec3 targetPosition{0, 0, 0};
+    /// The run's standard offset.
+    qv::Vec3 targetInitOffset{0, 9, -9};
+    float minFloorDistanceOnSlope = 3;
+    float minFloorDistanceInPool = 3;
+    /// Layers of the floor.
+    int roadLayer = -1;
+
+    /// Follows `newTarget`, keeping the current distance as the offset (none: parks).
+    void SetTarget(qv::GameObject* newTarget);
+    /// Resumes following the player after a portal crossing.
+    void TeleportPlayer();
+    /// The city's view: pitched 47 degrees, further back and higher.
+    void SetInCity();
+    /// Jumps to the target at once.
+    void UpdatePos();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#include "game/ui/global_coin.h"
+
+#include "engine/core/reflection_json.h"
+#include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/profile.h"
+#include "game/shop/shop_manager.h"
+
+namespace game {
+
+QV_REFLECT(GlobalCoin) {
+    t.Field("CoinText", &GlobalCoin::CoinText)
+        .Field("MoneyText", &GlobalCoin::MoneyText)
+        .Field("hideMoneyIcon", &GlobalCoin::hideMoneyIcon)
+        .Field("meonyIcon", &GlobalCoin::meonyIcon);
+}
+
+void GlobalCoin::OnEnable() {
+    if (!EventManager::ShuttingDown())
+        if (EventManager* bus = EventManager::Instance())
+            bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
+    Refresh();
+    if (qv::GameObject* icon = meonyIcon.Get()) {
+        ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+        if (shop && !shop->Initialized) shop->Init();
+        icon->SetActive(!hideMoneyIcon && shop && shop->data && shop->data->unlockItemShop);
+    }
+}
+
+void GlobalCoin::OnDisable() {
+    if (!EventManager::ShuttingDown())
+        if (EventManager* bus = EventManager::Instance())
+            bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
+}
+
+void GlobalCoin::OnCoinChange(GameEvent, qv::Component*, const EventParam&) {
+    Refresh();
+}
+
+void GlobalCoin::Refresh() {
+    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    if (!profile) return;
+    if (qv::Text* text = CoinText.Get()) text->text = std::to_string(profile->Coins());
+    if (qv::Text* text = MoneyText.Get()) text->text = std::to_string(profile->Money());
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The coin counter (and, where it has one, the money text and icon beside it).
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/core/game_event.h"
+
+namespace qv {
+class GameObject;
+class Text;
+}  // namespace qv
+
+namespace game {
+
+class GlobalCoin : public qv::Component {
+    QV_COMPONENT(GlobalCoin)
+public:
+    qv::Handle<qv::Text> CoinText;
+    qv::Handle<qv::Text> MoneyText;
+    bool hideMoneyIcon = false;
+    /// Shown once the item shop is open (unless hideMoneyIcon).
+    qv::Handle<qv::GameObject> meonyIcon;
+
+    void OnCoinChange(GameEvent e, qv::Component* sender, const EventParam& param);
+    void Refresh();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace game

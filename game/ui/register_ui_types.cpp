@@ -1,0 +1,26 @@
+#include "game/ui/register_ui_types.h"
+
+#include "engine/core/reflection.h"
+#include "game/ui/circle.h"
+#include "game/ui/collect_animation.h"
+#include "game/ui/global_coin.h"
+#include "game/ui/global_money.h"
+#include "game/ui/level_bar.h"
+#include "game/ui/level_text.h"
+#include "game/ui/start_play.h"
+#include "game/ui/ui_shape.h"
+
+namespace game {
+
+void RegisterUiTypes() {
+    qv::TypeRegistry::Add<Circle>();
+    qv::TypeRegistry::Add<CollectAnimation>();
+    qv::TypeRegistry::Add<GlobalCoin>();
+    qv::TypeRegistry::Add<GlobalMoney>();
+    qv::TypeRegistry::Add<LevelBar>();
+    qv::TypeRegistry::Add<LevelText>();
+    qv::TypeRegistry::Add<StartPlay>();
+    qv::TypeRegistry::Add<UiShape>();
+}
+
+}  // namespace game

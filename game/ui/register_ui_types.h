@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+/// Registers the HUD's components.
+void RegisterUiTypes();
+}  // namespace game
