@@ -1,6 +1,7 @@
 #include "game/register_types.h"
 
 #include "engine/core/reflection.h"
+#include "game/ads/register_ads_types.h"
 #include "game/core/dont_destroy.h"
 #include "game/core/game_init.h"
 #include "game/core/game_manager.h"
@@ -16,6 +17,7 @@ namespace game {
 
 void RegisterGameTypes() {
     RegisterCoreGameTypes();
+    RegisterAdsTypes();
     RegisterTaskTypes();
     RegisterLevelTypes();
     RegisterRunTypes();

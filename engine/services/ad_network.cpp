@@ -49,10 +49,14 @@ size_t AdNetwork::pendingCount() const {
 }
 
 AdNetwork& AdNetwork::Current() {
+    return *CurrentShared();
+}
+
+std::shared_ptr<AdNetwork> AdNetwork::CurrentShared() {
     auto& network = Installed();
     if (!network) network = std::make_shared<DemoAdNetwork>();
     ServicesSystem::Ensure();
-    return *network;
+    return network;
 }
 
 void AdNetwork::SetCurrent(std::shared_ptr<AdNetwork> network) {

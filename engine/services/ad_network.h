@@ -101,6 +101,8 @@ public:
     /// The network the game uses: the demo network unless one was installed. Makes sure the
     /// current world pumps it each frame.
     static AdNetwork& Current();
+    /// The same network, shared (a component that subscribes keeps it alive while it lives).
+    static std::shared_ptr<AdNetwork> CurrentShared();
     /// Installs `network` (tests install a fake); none goes back to a fresh demo network.
     static void SetCurrent(std::shared_ptr<AdNetwork> network);
 
