@@ -207,17 +207,31 @@ TEST_F(FeedbackTest, TemplateWithoutParticleSystemOnItsRootGivesNoneAndLeavesThe
 }
 
 TEST_F(FeedbackTest, EveryGameEffectLoadsWithAParticleSystemOnItsRootAndPlays) {
+    // The effects the game destroys when they end must have faded out by then, or their last
+    // pieces would vanish mid-air.
     struct Case {
         const char* name;
         bool loops;
+        bool destroyedAtEnd;
     };
-    const Case cases[] = {
-        {"Bomb", false},         {"FinishLineEffect1", false},   {"FinishLineEffect2", false},
-        {"GemEffect", false},    {"LevelupCylinderBlue", false}, {"MagicBuffBlue", false},
-        {"NovaBlue", false},     {"PlayerDeadEffect", false},    {"SlidingEffect", true},
-        {"UpgradeEffect", false}};
+    const Case cases[] = {{"Bomb", false, true},
+                          {"FinishLineEffect1", false, false},
+                          {"FinishLineEffect2", false, false},
+                          {"GemEffect", false, true},
+                          {"LevelupCylinderBlue", false, true},
+                          {"MagicBuffBlue", false, true},
+                          {"NovaBlue", false, true},
+                          {"PlayerDeadEffect", false, false},
+                          {"SlidingEffect", true, false},
+                          {"UpgradeEffect", false, true}};
     qv::testing::LogCapture log;
     qv::Transform* player = NewParent("Player");
+    auto alive = [](qv::GameObject* fx) {
+        int n = 0;
+        for (auto* s : fx->GetComponentsInChildren<qv::ParticleSystem>())
+            n += s->particleCount();
+        return n;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qv::GameObject* fx = EffectManager::Instance()->PlayEffect(c.name, player, false, 0);
@@ -228,10 +242,11 @@ TEST_F(FeedbackTest, EveryGameEffectLoadsWithAParticleSystemOnItsRootAndPlays) {
         EXPECT_GE(ps->duration, 0.5f);
         EXPECT_LE(ps->duration, 2.0f);
         Seconds(0.1);
-        int alive = 0;
-        for (auto* s : fx->GetComponentsInChildren<qv::ParticleSystem>())
-            alive += s->particleCount();
-        EXPECT_GT(alive, 0);
+        EXPECT_GT(alive(fx), 0);
+        if (c.destroyedAtEnd) {
+            Seconds(ps->duration - 0.1 - 2.0 / 60);
+            EXPECT_EQ(alive(fx), 0) << "pieces still flying when it is destroyed";
+        }
         qv::Destroy(fx);
         Seconds(1.0 / 60);
     }
