@@ -470,7 +470,9 @@ void MAXAdsManager::SetCountDown(float secondsLeft) {
 
 qv::Coroutine MAXAdsManager::CheckInternetConnection(std::function<void(bool)> action) {
     auto request = qv::HttpHeadRequest::Send(qv::ServiceSettings::Get(qv::setting::kProbeUrl), 5.0);
-    co_await qv::WaitUntil{[request] { return request->isDone(); }};
+    // Polled by frames: GCC 12 destroys a capturing WaitUntil temporary twice.
+    while (!request->isDone())
+        co_await qv::NextFrame{};
     bool online =
         !request->networkError() && !request->httpError() && request->responseCode() == 200;
     request.reset();
