@@ -106,6 +106,18 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
+std::vector<GameObject*> AllRootObjects() {
+    std::vector<GameObject*> out;
+    World* w = World::Current();
+    if (!w) return out;
+    std::vector<Scene*> scenes = SceneManager::loadedScenes();
+    scenes.push_back(w->persistentScene());
+    for (Scene* s : scenes)
+        if (s->isLoaded())
+            for (GameObject* root : s->GetRootGameObjects()) out.push_back(root);
+    return out;
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     World* w = World::Current();
     if (!w) return nullptr;

@@ -147,6 +147,25 @@ T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
     return static_cast<T*>(InstantiateComponent(originalComponent, parent));
 }
 
+/// Every root object of the loaded scenes, the persistent ones last (for searches).
+std::vector<GameObject*> AllRootObjects();
+
+/// The first component of type T in the loaded scenes (active objects only, unless asked).
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (GameObject* root : AllRootObjects())
+        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+/// Every component of type T in the loaded scenes, in scene and hierarchy order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (GameObject* root : AllRootObjects())
+        for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    return out;
+}
+
 /// Removes the object (with its children) or component at the end of the frame, or after
 /// `delay` seconds of game time.
 void Destroy(GameObject* object, float delay = 0);

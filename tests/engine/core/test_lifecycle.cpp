@@ -132,5 +132,33 @@ TEST_F(LifecycleTest, InvokeByNameRunsInGameTime) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "j:Ping"), 1);
 }
 
+TEST_F(LifecycleTest, InvokeRepeatingUntilCancelled) {
+    auto* j = GameObject::Create("a")->AddComponent<Journal>();
+    world.Step(1 / 60.0);
+    calls.clear();
+    j->InvokeRepeating("Ping", 0.1f, 0.25f);
+    testing::StepSeconds(world, 0.9);  // at 0.1, 0.35, 0.6, 0.85
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "j:Ping"), 4);
+    EXPECT_TRUE(j->IsInvoking("Ping"));
+    j->CancelInvoke("Ping");
+    testing::StepSeconds(world, 1.0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "j:Ping"), 4);
+    testing::LogCapture logs;
+    j->Invoke("NoSuchMethod", 0);
+    EXPECT_TRUE(logs.Contains("has no method \"NoSuchMethod\""));
+}
+
+TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
+    auto* a = GameObject::Create("a");
+    a->AddComponent<Journal>();
+    auto* b = GameObject::Create("b");
+    b->AddComponent<Journal>();
+    b->SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Journal>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Journal>(true).size(), 2u);
+    EXPECT_EQ(FindObjectOfType<Journal>()->gameObject(), a);
+    EXPECT_EQ(GameObject::Find("b"), nullptr) << "inactive objects are not found by name";
+}
+
 }  // namespace
 }  // namespace qv
