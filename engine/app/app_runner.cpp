@@ -8,6 +8,7 @@
 #include "engine/app/engine_setup.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -57,8 +58,25 @@ bool AppRunner::Boot() {
     Prefs::Open(options_.dataDir);
     RegisterEngineTypes();
     if (hooks_.registerTypes) hooks_.registerTypes();
+    seed_ = options_.seed ? *options_.seed : uint64_t(std::random_device{}());
+    if (!options_.replay.empty()) {
+        std::string error;
+        replay_ = std::make_unique<InputReplay>();
+        if (!replay_->Load(options_.replay, error)) {
+            std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+            return false;
+        }
+        seed_ = replay_->seed();
+    }
+    if (!options_.record.empty()) {
+        std::string error;
+        if (!recorder_.Open(options_.record, seed_, error)) {
+            std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+            return false;
+        }
+    }
     world_ = std::make_unique<World>();
-    Random::Seed(options_.seed ? *options_.seed : uint64_t(std::random_device{}()));
+    Random::Seed(seed_);
     InstallEngineSystems(*world_, options_);
     if (!InstallSceneLoader()) {
         Log::Error("the scene build list could not be read from ", Resources::assetsRoot().string());
@@ -69,10 +87,21 @@ bool AppRunner::Boot() {
     return true;
 }
 
-void AppRunner::Step(double dt) { world_->Step(dt); }
+void AppRunner::Step(double dt) {
+    ++frame_;
+    if (replay_) {
+        Input::Feed feed;
+        replay_->At(frame_, feed, dt);
+        Input::SetPendingFeed(feed);
+    }
+    if (recorder_.isOpen()) recorder_.Record(frame_, dt, Input::PendingFeed());
+    world_->Step(dt);
+}
 
 int AppRunner::RunHeadless() {
-    for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    long frames = options_.frames;
+    if (replay_ && (frames < 0 || frames > replay_->frames())) frames = replay_->frames();
+    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         Step(1.0 / 60.0);
         if (Application::quitRequested()) break;
     }
@@ -89,6 +118,7 @@ void AppRunner::Shutdown() {
         if (!out) Log::Error("could not write the scene dump to ", options_.dumpScene);
     }
     world_->Quit();
+    recorder_.Close();
     world_.reset();
     Prefs::Close();
 }

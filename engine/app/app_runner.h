@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/app/input_recording.h"
 #include "engine/app/launch_options.h"
 
 namespace qv {
@@ -33,6 +34,10 @@ public:
     void Shutdown();
     World& world();
     const LaunchOptions& options() const { return options_; }
+    /// Frames stepped so far.
+    long frame() const { return frame_; }
+    /// The seed of this run's random source (recorded with --record).
+    uint64_t seed() const { return seed_; }
 
 private:
     int RunStoreCommand();
@@ -43,6 +48,10 @@ private:
     GameHooks hooks_;
     std::unique_ptr<World> world_;
     bool shutDown_ = false;
+    long frame_ = 0;
+    uint64_t seed_ = 0;
+    InputRecorder recorder_;
+    std::unique_ptr<InputReplay> replay_;
 };
 
 }  // namespace qv

@@ -27,6 +27,15 @@ public:
     static void FeedPointer(bool held, const Vec2& positionPixels);
     /// Called by the frame loop at the start of each frame.
     static void BeginFrame();
+
+    /// What has been fed since the last frame began; recordings capture and replay it.
+    struct Feed {
+        bool held = false, pressed = false, released = false;
+        Vec2 position{0, 0};
+        bool operator==(const Feed&) const = default;
+    };
+    static Feed PendingFeed();
+    static void SetPendingFeed(const Feed& feed);
 };
 
 class Screen {

@@ -58,6 +58,19 @@ void Input::BeginFrame() {
     s.fedPress = s.fedRelease = false;
 }
 
+Input::Feed Input::PendingFeed() {
+    auto& s = S();
+    return {s.fedHeld, s.fedPress, s.fedRelease, s.pointer};
+}
+
+void Input::SetPendingFeed(const Feed& feed) {
+    auto& s = S();
+    s.fedHeld = feed.held;
+    s.fedPress = feed.pressed;
+    s.fedRelease = feed.released;
+    s.pointer = feed.position;
+}
+
 int Screen::width() { return S().screenWidth; }
 int Screen::height() { return S().screenHeight; }
 float Screen::dpi() { return S().screenDpi; }
