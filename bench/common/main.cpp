@@ -14,11 +14,11 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            double ms = run.GetAdjustedRealTime() *
-                        (run.time_unit == benchmark::kNanosecond    ? 1e-6
-                         : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                         : run.time_unit == benchmark::kMillisecond ? 1.0
-                                                                    : 1e3);
+            double ms =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kNanosecond    ? 1e-6
+                                             : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                             : run.time_unit == benchmark::kMillisecond ? 1.0
+                                                                                        : 1e3);
             std::printf("bench %s %.4f ms\n", name.c_str(), ms);
             for (auto& [counter, value] : run.counters)
                 std::printf("bench %s.%s %.4f %s\n", name.c_str(), counter.c_str(), double(value),

@@ -20,10 +20,12 @@ void FrameWithIdleComponents(benchmark::State& state) {
     int count = int(state.range(0));
     for (int i = 0; i < count / 10; ++i) {
         auto* go = GameObject::Create("idle");
-        for (int k = 0; k < 10; ++k) go->AddComponent<Idle>();
+        for (int k = 0; k < 10; ++k)
+            go->AddComponent<Idle>();
     }
     world.Step(1 / 60.0);
-    for (auto _ : state) world.Step(1 / 60.0);
+    for (auto _ : state)
+        world.Step(1 / 60.0);
     state.SetLabel(std::to_string(world.liveComponentCount()) + " components");
 }
 BENCHMARK(FrameWithIdleComponents)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -25,9 +25,13 @@ AppRunner::AppRunner(LaunchOptions options, GameHooks hooks)
     LaunchOptions::SetCurrent(options_);
 }
 
-AppRunner::~AppRunner() { Shutdown(); }
+AppRunner::~AppRunner() {
+    Shutdown();
+}
 
-World& AppRunner::world() { return *world_; }
+World& AppRunner::world() {
+    return *world_;
+}
 
 int AppRunner::Run() {
     if (options_.prefsGet || options_.prefsDump) return RunStoreCommand();
@@ -47,7 +51,8 @@ int AppRunner::RunStoreCommand() {
         }
         std::cout << Prefs::GetString(*options_.prefsGet) << "\n";
     } else {
-        for (auto& row : Prefs::Dump()) std::cout << row.key << "\t" << KindName(row.kind) << "\t" << row.value << "\n";
+        for (auto& row : Prefs::Dump())
+            std::cout << row.key << "\t" << KindName(row.kind) << "\t" << row.value << "\n";
     }
     Prefs::Close();
     return 0;
@@ -79,7 +84,8 @@ bool AppRunner::Boot() {
     Random::Seed(seed_);
     InstallEngineSystems(*world_, options_);
     if (!InstallSceneLoader()) {
-        Log::Error("the scene build list could not be read from ", Resources::assetsRoot().string());
+        Log::Error("the scene build list could not be read from ",
+                   Resources::assetsRoot().string());
         return false;
     }
     SceneManager::LoadScene(0);

@@ -29,7 +29,8 @@ int AppRunner::RunWindowed() {
         last = now;
         Step(dt);
         ++frame;
-        bool lastFrame = (options_.frames >= 0 && frame >= options_.frames) || Application::quitRequested();
+        bool lastFrame =
+            (options_.frames >= 0 && frame >= options_.frames) || Application::quitRequested();
         if (lastFrame && !options_.screenshot.empty()) {
             auto* renderer = world_->GetSystem<Renderer>();
             if (!renderer || !renderer->SaveScreenshot(options_.screenshot))
@@ -40,7 +41,8 @@ int AppRunner::RunWindowed() {
         // The frame-rate cap; vsync usually holds the loop already.
         int fps = Application::targetFrameRate();
         if (fps > 0) {
-            auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto next = now + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(1.0 / fps));
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
     }

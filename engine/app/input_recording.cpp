@@ -26,7 +26,8 @@ void InputRecorder::Record(long frame, double dt, const Input::Feed& feed) {
     char line[160];
     // %.17g keeps doubles exact; positions are whole or half pixels in practice.
     std::snprintf(line, sizeof line, "%ld %.17g %d %d %d %.9g %.9g", frame, dt, feed.held ? 1 : 0,
-                  feed.pressed ? 1 : 0, feed.released ? 1 : 0, double(feed.position.x), double(feed.position.y));
+                  feed.pressed ? 1 : 0, feed.released ? 1 : 0, double(feed.position.x),
+                  double(feed.position.y));
     lines_.emplace_back(line);
     any_ = true;
     last_ = feed;
@@ -36,7 +37,8 @@ void InputRecorder::Record(long frame, double dt, const Input::Feed& feed) {
 void InputRecorder::Close() {
     if (!out_.is_open()) return;
     out_ << "quorvane-replay 1 seed=" << seed_ << " frames=" << frames_ << "\n";
-    for (auto& l : lines_) out_ << l << "\n";
+    for (auto& l : lines_)
+        out_ << l << "\n";
     out_.close();
 }
 
@@ -50,7 +52,9 @@ bool InputReplay::Load(const std::string& path, std::string& error) {
     std::getline(in, header);
     unsigned long long seed = 0;
     long frames = 0;
-    if (std::sscanf(header.c_str(), "quorvane-replay 1 seed=%llu frames=%ld", &seed, &frames) != 2 || frames < 0) {
+    if (std::sscanf(header.c_str(), "quorvane-replay 1 seed=%llu frames=%ld", &seed, &frames) !=
+            2 ||
+        frames < 0) {
         error = path + ":1: not a recording (expected \"quorvane-replay 1 seed=N frames=N\")";
         return false;
     }
@@ -65,7 +69,8 @@ bool InputReplay::Load(const std::string& path, std::string& error) {
         std::istringstream s(line);
         Entry e{};
         int held = 0, pressed = 0, released = 0;
-        if (!(s >> e.frame >> e.dt >> held >> pressed >> released >> e.feed.position.x >> e.feed.position.y) ||
+        if (!(s >> e.frame >> e.dt >> held >> pressed >> released >> e.feed.position.x >>
+              e.feed.position.y) ||
             e.frame < 1 || e.frame > frames_ || !(e.dt >= 0 && e.dt < 10) ||
             (!entries_.empty() && e.frame <= entries_.back().frame)) {
             error = path + ":" + std::to_string(number) + ": malformed frame line";

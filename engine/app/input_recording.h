@@ -4,8 +4,8 @@
 // reproduces the run exactly.
 //
 // File format (text): a first line "quorvane-replay 1 seed=<n> frames=<n>", then one line per
-// frame whose input differs from the frame before: "<frame> <dt> <held> <pressed> <released> <x> <y>";
-// frames without a line repeat the previous input with the last dt.
+// frame whose input differs from the frame before: "<frame> <dt> <held> <pressed> <released> <x>
+// <y>"; frames without a line repeat the previous input with the last dt.
 #include <cstdint>
 #include <fstream>
 #include <string>

@@ -17,8 +17,12 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 }  // namespace
 
-const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
-void LaunchOptions::SetCurrent(const LaunchOptions& options) { CurrentOptions() = options; }
+const LaunchOptions& LaunchOptions::Current() {
+    return CurrentOptions();
+}
+void LaunchOptions::SetCurrent(const LaunchOptions& options) {
+    CurrentOptions() = options;
+}
 
 std::string LaunchOptions::Usage() {
     return "usage: quorvane [options]\n"
@@ -52,16 +56,22 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v;
-        if (a == "--headless") headless = true;
-        else if (a == "--autoplay") autoplay = true;
-        else if (a == "--prefs-dump") prefsDump = true;
-        else if (a == "--analytics-dump") analyticsDump = true;
+        if (a == "--headless")
+            headless = true;
+        else if (a == "--autoplay")
+            autoplay = true;
+        else if (a == "--prefs-dump")
+            prefsDump = true;
+        else if (a == "--analytics-dump")
+            analyticsDump = true;
         else if (a == "--frames") {
             if (!value(i, "--frames", v)) return false;
-            if (!ParseNumber(v, frames) || frames < 0) return error = "--frames takes a whole number", false;
+            if (!ParseNumber(v, frames) || frames < 0)
+                return error = "--frames takes a whole number", false;
         } else if (a == "--level") {
             if (!value(i, "--level", v)) return false;
-            if (!ParseNumber(v, level) || level < 1) return error = "--level takes a level number from 1", false;
+            if (!ParseNumber(v, level) || level < 1)
+                return error = "--level takes a level number from 1", false;
         } else if (a == "--levels") {
             if (!value(i, "--levels", v)) return false;
             auto dash = v.find('-');

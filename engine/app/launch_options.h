@@ -10,15 +10,15 @@ namespace qv {
 
 struct LaunchOptions {
     bool headless = false;
-    long frames = -1;              // stop after this many frames; -1 runs until quit
-    std::string dataDir;           // where the key-value store and outboxes live
-    std::string assetsRoot;        // empty: the built-in assets folder
-    std::string dumpScene;         // write the scene tree as JSON here at exit
-    std::string screenshot;        // windowed: write a PNG of the last frame here
+    long frames = -1;        // stop after this many frames; -1 runs until quit
+    std::string dataDir;     // where the key-value store and outboxes live
+    std::string assetsRoot;  // empty: the built-in assets folder
+    std::string dumpScene;   // write the scene tree as JSON here at exit
+    std::string screenshot;  // windowed: write a PNG of the last frame here
     std::optional<std::string> prefsGet;
     bool prefsDump = false;
     bool analyticsDump = false;
-    int level = 0;                 // 0: the saved level
+    int level = 0;                   // 0: the saved level
     int levelFrom = 0, levelTo = 0;  // --levels A-B
     bool autoplay = false;
     std::string record, replay;

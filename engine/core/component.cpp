@@ -11,7 +11,9 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string none;
@@ -53,7 +55,8 @@ void Component::InvokeRepeating(std::string_view method, float delay, float repe
         Log::Error("Invoke: ", Type().name, " has no method \"", method, "\"");
         return;
     }
-    if (!running_) return;  // like the engines game code expects: nothing runs on a disabled component
+    if (!running_)
+        return;  // like the engines game code expects: nothing runs on a disabled component
     w->AddInvoke(this, std::string(method), delay, repeatRate);
 }
 

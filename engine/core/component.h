@@ -18,13 +18,15 @@ class TypeBuilder;
 
 /// Declares the reflection hooks of a component class. Put it first in the class body and define
 /// the fields and named methods once, in the .cpp, with QV_REFLECT(Class) { ... }.
-#define QV_COMPONENT(Class)                                                             \
-public:                                                                                 \
-    static const ::qv::TypeInfo& StaticType();                                          \
-    const ::qv::TypeInfo& Type() const override { return StaticType(); }                \
-    std::unique_ptr<::qv::Component> Clone() const override;                            \
-    static void Reflect(::qv::TypeBuilder<Class>& t);                                   \
-                                                                                        \
+#define QV_COMPONENT(Class)                                  \
+public:                                                      \
+    static const ::qv::TypeInfo& StaticType();               \
+    const ::qv::TypeInfo& Type() const override {            \
+        return StaticType();                                 \
+    }                                                        \
+    std::unique_ptr<::qv::Component> Clone() const override; \
+    static void Reflect(::qv::TypeBuilder<Class>& t);        \
+                                                             \
 private:
 
 /// A behaviour attached to a game object. The engine calls, in order: Awake when the object first
@@ -100,7 +102,7 @@ private:
     bool started_ = false;
     bool running_ = false;  // OnEnable called and OnDisable not yet
     bool destroyPending_ = false;
-    int liveIndex_ = -1;    // index in the world's stepping list, or -1
+    int liveIndex_ = -1;  // index in the world's stepping list, or -1
 };
 
 }  // namespace qv

@@ -71,7 +71,9 @@ public:
         std::suspend_always await_transform(WaitForSecondsRealtime w);
         std::suspend_always await_transform(WaitUntil w);
         std::suspend_always await_transform(WaitCoroutine w);
-        std::suspend_always await_transform(CoroutineHandle h) { return await_transform(WaitCoroutine{h}); }
+        std::suspend_always await_transform(CoroutineHandle h) {
+            return await_transform(WaitCoroutine{h});
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -22,7 +22,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 GameObject::~GameObject() {
     // Children first, then components (the transform last, as it came first).
     children_.clear();
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -114,7 +115,8 @@ std::vector<GameObject*> AllRootObjects() {
     scenes.push_back(w->persistentScene());
     for (Scene* s : scenes)
         if (s->isLoaded())
-            for (GameObject* root : s->GetRootGameObjects()) out.push_back(root);
+            for (GameObject* root : s->GetRootGameObjects())
+                out.push_back(root);
     return out;
 }
 

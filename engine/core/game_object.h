@@ -162,7 +162,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (GameObject* root : AllRootObjects())
-        for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        for (T* c : root->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(c);
     return out;
 }
 

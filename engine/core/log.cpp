@@ -15,19 +15,31 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "";
 }
 }  // namespace
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::Enabled() { return State().enabled; }
-void Log::SetMinLevel(LogLevel level) { State().min = level; }
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Log::Enabled() {
+    return State().enabled;
+}
+void Log::SetMinLevel(LogLevel level) {
+    State().min = level;
+}
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();

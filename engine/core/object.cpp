@@ -59,7 +59,9 @@ Object* LookupObject(uint32_t slot, uint32_t generation) {
     const SlotEntry& s = r.slots[slot];
     return s.generation == generation ? s.object : nullptr;
 }
-size_t LiveObjectCount() { return GetRegistry().live; }
+size_t LiveObjectCount() {
+    return GetRegistry().live;
+}
 }  // namespace detail
 
 }  // namespace qv

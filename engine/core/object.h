@@ -53,10 +53,7 @@ public:
         return *this;
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) {
-        Reset(other.Get());
-    }
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) { Reset(other.Get()); }
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const { return Get(); }

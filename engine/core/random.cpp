@@ -18,8 +18,12 @@ void Random::Seed(uint64_t seed) {
     State().seed = seed;
     State().engine.seed(seed);
 }
-uint64_t Random::seed() { return State().seed; }
-uint64_t Random::Next() { return State().engine(); }
+uint64_t Random::seed() {
+    return State().seed;
+}
+uint64_t Random::Next() {
+    return State().engine();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -27,8 +31,12 @@ int Random::Range(int min, int max) {
     return int(int64_t(min) + int64_t(Next() % span));
 }
 
-float Random::value() { return float(double(Next() >> 11) * (1.0 / 9007199254740991.0)); }
+float Random::value() {
+    return float(double(Next() >> 11) * (1.0 / 9007199254740991.0));
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace qv

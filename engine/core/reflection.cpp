@@ -23,7 +23,9 @@ std::map<std::string, const TypeInfo*, std::less<>>& Types() {
 }
 }  // namespace
 
-void TypeRegistry::Add(const TypeInfo& type) { Types()[type.name] = &type; }
+void TypeRegistry::Add(const TypeInfo& type) {
+    Types()[type.name] = &type;
+}
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& t = Types();
@@ -33,7 +35,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Types()) out.push_back(t);
+    for (auto& [n, t] : Types())
+        out.push_back(t);
     return out;
 }
 

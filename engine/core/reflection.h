@@ -47,9 +47,9 @@ struct TypeInfo {
 };
 
 /// Declares the reflection hooks of a plain data struct (records, data assets, nested values).
-#define QV_STRUCT(Class)                           \
-public:                                            \
-    static const ::qv::TypeInfo& StaticType();     \
+#define QV_STRUCT(Class)                       \
+public:                                        \
+    static const ::qv::TypeInfo& StaticType(); \
     static void Reflect(::qv::TypeBuilder<Class>& t);
 
 /// Component classes by registered name, for data files.

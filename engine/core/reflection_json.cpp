@@ -15,9 +15,12 @@ ReadContext::Scope ReadContext::Enter(const std::string& key) {
     pointer += '/';
     // JSON pointer escaping: ~ as ~0, / as ~1.
     for (char c : key) {
-        if (c == '~') pointer += "~0";
-        else if (c == '/') pointer += "~1";
-        else pointer += c;
+        if (c == '~')
+            pointer += "~0";
+        else if (c == '/')
+            pointer += "~1";
+        else
+            pointer += c;
     }
     return Scope{*this, size};
 }
@@ -55,7 +58,8 @@ void ReadStructFields(const TypeInfo& type, void* object, const Json& j, ReadCon
 
 Json WriteStructFields(const TypeInfo& type, const void* object, WriteContext& ctx) {
     Json j = Json::object();
-    for (auto& field : type.fields) j[field.name] = field.write(object, ctx);
+    for (auto& field : type.fields)
+        j[field.name] = field.write(object, ctx);
     return j;
 }
 
@@ -72,7 +76,8 @@ bool ReadVecN(float* out, int n, const Json& j, ReadContext& ctx) {
         }
         tmp[i] = j[i].get<float>();
     }
-    for (int i = 0; i < n; ++i) out[i] = tmp[i];
+    for (int i = 0; i < n; ++i)
+        out[i] = tmp[i];
     return true;
 }
 
@@ -84,8 +89,10 @@ bool ReadColor(Color& out, const Json& j, ReadContext& ctx) {
                 char* end = nullptr;
                 unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
                 if (end && *end == '\0') {
-                    if (s.size() == 7) out = Color::Hex(unsigned(v));
-                    else out = Color::Hex(unsigned(v >> 8), (v & 0xff) / 255.f);
+                    if (s.size() == 7)
+                        out = Color::Hex(unsigned(v));
+                    else
+                        out = Color::Hex(unsigned(v >> 8), (v & 0xff) / 255.f);
                     return true;
                 }
             }
@@ -121,7 +128,8 @@ std::unique_ptr<Component> CloneByFields(const Component& source) {
         if (!f.visitHandles) continue;
         // Paths were only read to give containers their sizes: copy the handles themselves.
         std::vector<HandleBase> handles;
-        f.visitHandles(const_cast<Component*>(&source), [&](HandleBase& h) { handles.push_back(h); });
+        f.visitHandles(const_cast<Component*>(&source),
+                       [&](HandleBase& h) { handles.push_back(h); });
         size_t i = 0;
         f.visitHandles(copy.get(), [&](HandleBase& h) {
             if (i < handles.size()) h = handles[i++];

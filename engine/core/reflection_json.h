@@ -96,19 +96,25 @@ bool ReadColor(Color& out, const Json& j, ReadContext& ctx);
 template <class T>
 void ReadValue(T& out, const Json& j, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number_integer()) out = j.get<int64_t>() != 0;
-        else ctx.Error("expected a boolean");
+        if (j.is_boolean())
+            out = j.get<bool>();
+        else if (j.is_number_integer())
+            out = j.get<int64_t>() != 0;
+        else
+            ctx.Error("expected a boolean");
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer()) out = static_cast<T>(j.get<int64_t>());
-        else ctx.Error("expected an enum number");
+        if (j.is_number_integer())
+            out = static_cast<T>(j.get<int64_t>());
+        else
+            ctx.Error("expected an enum number");
     } else if constexpr (std::is_integral_v<T>) {
         if (j.is_number_integer()) {
             auto v = j.get<int64_t>();
             if (v < int64_t(std::numeric_limits<T>::min()) ||
                 (v > 0 && uint64_t(v) > uint64_t(std::numeric_limits<T>::max())))
                 ctx.Error("integer out of range");
-            else out = static_cast<T>(v);
+            else
+                out = static_cast<T>(v);
         } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
                    j.get<double>() == std::floor(j.get<double>()) &&
                    std::abs(j.get<double>()) < 9e15) {
@@ -117,18 +123,24 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
             if (d < double(std::numeric_limits<T>::min()) ||
                 d > double(std::numeric_limits<T>::max()))
                 ctx.Error("integer out of range");
-            else out = static_cast<T>(d);
+            else
+                out = static_cast<T>(d);
         } else {
             ctx.Error("expected an integer");
         }
     } else if constexpr (std::is_floating_point_v<T>) {
         // A number beyond the type's range would read as infinity, which writes back as null.
-        if (!j.is_number()) ctx.Error("expected a number");
-        else if (!std::isfinite(j.get<T>())) ctx.Error("number out of range");
-        else out = j.get<T>();
+        if (!j.is_number())
+            ctx.Error("expected a number");
+        else if (!std::isfinite(j.get<T>()))
+            ctx.Error("number out of range");
+        else
+            out = j.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_string()) out = j.get<std::string>();
-        else ctx.Error("expected a string");
+        if (j.is_string())
+            out = j.get<std::string>();
+        else
+            ctx.Error("expected a string");
     } else if constexpr (std::is_same_v<T, Vec2>) {
         ReadVecN(&out.x, 2, j, ctx);
     } else if constexpr (std::is_same_v<T, Vec3>) {
@@ -231,7 +243,8 @@ Json WriteValue(const T& v, WriteContext& ctx) {
         return Json::array({v.r, v.g, v.b, v.a});
     } else if constexpr (IsVector<T>::value) {
         Json a = Json::array();
-        for (const auto& e : v) a.push_back(WriteValue(e, ctx));
+        for (const auto& e : v)
+            a.push_back(WriteValue(e, ctx));
         return a;
     } else if constexpr (IsHandle<T>::value) {
         Object* o = v.GetObject();
@@ -260,7 +273,8 @@ void VisitValueHandles(T& v, const std::function<void(HandleBase&)>& visit) {
         visit(v);
     } else if constexpr (IsVector<T>::value) {
         if constexpr (!std::is_same_v<T, std::vector<bool>>)
-            for (auto& e : v) VisitValueHandles(e, visit);
+            for (auto& e : v)
+                VisitValueHandles(e, visit);
     } else if constexpr (HasStaticType<T>::value) {
         for (auto& f : T::StaticType().fields)
             if (f.visitHandles) f.visitHandles(&v, visit);
@@ -269,9 +283,12 @@ void VisitValueHandles(T& v, const std::function<void(HandleBase&)>& visit) {
 
 template <class T>
 constexpr bool MayHoldHandles() {
-    if constexpr (IsHandle<T>::value) return true;
-    else if constexpr (IsVector<T>::value) return MayHoldHandles<typename T::value_type>();
-    else return HasStaticType<T>::value;
+    if constexpr (IsHandle<T>::value)
+        return true;
+    else if constexpr (IsVector<T>::value)
+        return MayHoldHandles<typename T::value_type>();
+    else
+        return HasStaticType<T>::value;
 }
 
 // --- Building a type ------------------------------------------------------------------------
@@ -338,7 +355,8 @@ public:
                 };
             info_.fields.push_back(std::move(g));
         }
-        for (auto& m : baseInfo.methods) info_.methods.push_back(m);
+        for (auto& m : baseInfo.methods)
+            info_.methods.push_back(m);
         return *this;
     }
 
@@ -400,20 +418,20 @@ std::string RecordToJson(const T& value) {
 }  // namespace qv
 
 /// Defines the reflection of a component class declared with QV_COMPONENT.
-#define QV_REFLECT(Class)                                                           \
-    const ::qv::TypeInfo& Class::StaticType() {                                     \
-        static const ::qv::TypeInfo info = ::qv::BuildType<Class>(#Class);          \
-        return info;                                                                \
-    }                                                                               \
-    std::unique_ptr<::qv::Component> Class::Clone() const {                         \
-        return ::qv::CloneComponent<Class>(*this);                                  \
-    }                                                                               \
+#define QV_REFLECT(Class)                                                  \
+    const ::qv::TypeInfo& Class::StaticType() {                            \
+        static const ::qv::TypeInfo info = ::qv::BuildType<Class>(#Class); \
+        return info;                                                       \
+    }                                                                      \
+    std::unique_ptr<::qv::Component> Class::Clone() const {                \
+        return ::qv::CloneComponent<Class>(*this);                         \
+    }                                                                      \
     void Class::Reflect([[maybe_unused]] ::qv::TypeBuilder<Class>& t)
 
 /// Defines the reflection of a struct declared with QV_STRUCT.
-#define QV_REFLECT_STRUCT(Class)                                                    \
-    const ::qv::TypeInfo& Class::StaticType() {                                     \
-        static const ::qv::TypeInfo info = ::qv::BuildType<Class>(#Class);          \
-        return info;                                                                \
-    }                                                                               \
+#define QV_REFLECT_STRUCT(Class)                                           \
+    const ::qv::TypeInfo& Class::StaticType() {                            \
+        static const ::qv::TypeInfo info = ::qv::BuildType<Class>(#Class); \
+        return info;                                                       \
+    }                                                                      \
     void Class::Reflect([[maybe_unused]] ::qv::TypeBuilder<Class>& t)

@@ -68,10 +68,10 @@ public:
     using SceneBuilder = std::function<bool(Scene& scene)>;
     static void SetSceneBuilder(SceneBuilder builder);
 
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                          LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
-                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(
+        std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(
+        int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads at the end of this frame.
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);

@@ -16,13 +16,16 @@ SceneManager::SceneBuilder& Builder() {
     static SceneManager::SceneBuilder builder;
     return builder;
 }
-World::State& S() { return World::Current()->state(); }
+World::State& S() {
+    return World::Current()->state();
+}
 }  // namespace
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(roots_.size());
-    for (auto& r : roots_) out.push_back(r.get());
+    for (auto& r : roots_)
+        out.push_back(r.get());
     return out;
 }
 
@@ -35,19 +38,31 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
     return raw;
 }
 
-void SceneManager::SetBuildList(std::vector<std::string> names) { BuildList() = std::move(names); }
-const std::vector<std::string>& SceneManager::buildList() { return BuildList(); }
-void SceneManager::SetSceneBuilder(SceneBuilder builder) { Builder() = std::move(builder); }
+void SceneManager::SetBuildList(std::vector<std::string> names) {
+    BuildList() = std::move(names);
+}
+const std::vector<std::string>& SceneManager::buildList() {
+    return BuildList();
+}
+void SceneManager::SetSceneBuilder(SceneBuilder builder) {
+    Builder() = std::move(builder);
+}
 
 static std::shared_ptr<AsyncOperation> QueueLoad(std::string name, int index, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
-    World::State::SceneOp entry{World::State::SceneOp::Kind::Load, std::move(name), index, mode, op,
-                                nullptr, S().frameCount};
+    World::State::SceneOp entry{World::State::SceneOp::Kind::Load,
+                                std::move(name),
+                                index,
+                                mode,
+                                op,
+                                nullptr,
+                                S().frameCount};
     S().sceneOps.push_back(std::move(entry));
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                             LoadSceneMode mode) {
     auto& list = BuildList();
     auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) {
@@ -66,20 +81,27 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return QueueLoad(list[size_t(buildIndex)], buildIndex, mode);
 }
 
-void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { LoadSceneAsync(name, mode); }
-void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { LoadSceneAsync(buildIndex, mode); }
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    LoadSceneAsync(name, mode);
+}
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    LoadSceneAsync(buildIndex, mode);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
     Scene* scene = GetSceneByName(name);
     if (!scene || scene->unloading_) return nullptr;
     scene->unloading_ = true;
     auto op = std::make_shared<AsyncOperation>();
-    S().sceneOps.push_back({World::State::SceneOp::Kind::Unload, std::string(name), scene->buildIndex(),
-                            LoadSceneMode::Additive, op, nullptr, S().frameCount});
+    S().sceneOps.push_back({World::State::SceneOp::Kind::Unload, std::string(name),
+                            scene->buildIndex(), LoadSceneMode::Additive, op, nullptr,
+                            S().frameCount});
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return S().active; }
+Scene* SceneManager::GetActiveScene() {
+    return S().active;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (!scene || !scene->isLoaded() || scene == World::Current()->persistentScene()) return false;
@@ -127,13 +149,15 @@ void SceneManager::RemoveSceneUnloaded(int token) {
 
 std::unique_ptr<Scene> World::BuildScene(const std::string& name, int buildIndex) {
     auto scene = std::make_unique<Scene>(name, buildIndex);
-    if (Builder() && !Builder()(*scene)) Log::Error("scene \"", name, "\" could not be built; it loads empty");
+    if (Builder() && !Builder()(*scene))
+        Log::Error("scene \"", name, "\" could not be built; it loads empty");
     return scene;
 }
 
 static void NotifyUnloaded(World::State& s, Scene* scene) {
     auto listeners = s.unloadedListeners;
-    for (auto& [t, l] : listeners) l(scene);
+    for (auto& [t, l] : listeners)
+        l(scene);
 }
 
 void World::ActivateScene(State& s, size_t opIndex) {
@@ -147,7 +171,8 @@ void World::ActivateScene(State& s, size_t opIndex) {
         for (auto& sc : s.scenes)
             if (sc.get() != persistent_) old.push_back(sc.get());
         for (Scene* sc : old) {
-            while (!sc->roots_.empty()) DestroyNow(sc->roots_.back().get());
+            while (!sc->roots_.empty())
+                DestroyNow(sc->roots_.back().get());
             NotifyUnloaded(s, sc);
         }
         std::erase_if(s.scenes, [&](auto& sc) { return sc.get() != persistent_; });
@@ -165,7 +190,8 @@ void World::ActivateScene(State& s, size_t opIndex) {
     op->done_ = true;
     if (op->completed) op->completed(*op);
     auto listeners = s.loadedListeners;
-    for (auto& [t, l] : listeners) l(raw, mode);
+    for (auto& [t, l] : listeners)
+        l(raw, mode);
 }
 
 void World::ProcessSceneOperations() {
@@ -181,7 +207,8 @@ void World::ProcessSceneOperations() {
             auto op = entry.op;
             s.sceneOps.erase(s.sceneOps.begin() + long(i));
             if (scene) {
-                while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+                while (!scene->roots_.empty())
+                    DestroyNow(scene->roots_.back().get());
                 NotifyUnloaded(s, scene);
                 std::erase_if(s.scenes, [&](auto& sc) { return sc.get() == scene; });
                 if (s.active == scene) {

@@ -5,27 +5,63 @@
 
 namespace qv {
 namespace {
-World::State& S() { return World::Current()->state(); }
+World::State& S() {
+    return World::Current()->state();
+}
 }  // namespace
 
-float Time::deltaTime() { return S().deltaTime; }
-float Time::unscaledDeltaTime() { return S().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return S().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { S().fixedDeltaTime = seconds > 0 ? seconds : 0.02f; }
-double Time::time() { return S().time; }
-double Time::unscaledTime() { return S().unscaledTime; }
-double Time::fixedTime() { return S().fixedTime; }
-double Time::realtimeSinceStartup() { return S().realtime; }
-float Time::timeScale() { return S().timeScale; }
-void Time::SetTimeScale(float scale) { S().timeScale = scale < 0 ? 0 : scale; }
-long Time::frameCount() { return S().frameCount; }
-float Time::maximumDeltaTime() { return S().maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { S().maximumDeltaTime = seconds; }
-bool Time::inFixedTimeStep() { return S().inFixedStep; }
+float Time::deltaTime() {
+    return S().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return S().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return S().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    S().fixedDeltaTime = seconds > 0 ? seconds : 0.02f;
+}
+double Time::time() {
+    return S().time;
+}
+double Time::unscaledTime() {
+    return S().unscaledTime;
+}
+double Time::fixedTime() {
+    return S().fixedTime;
+}
+double Time::realtimeSinceStartup() {
+    return S().realtime;
+}
+float Time::timeScale() {
+    return S().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    S().timeScale = scale < 0 ? 0 : scale;
+}
+long Time::frameCount() {
+    return S().frameCount;
+}
+float Time::maximumDeltaTime() {
+    return S().maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    S().maximumDeltaTime = seconds;
+}
+bool Time::inFixedTimeStep() {
+    return S().inFixedStep;
+}
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-bool Application::isPlaying() { return World::Current() != nullptr; }
+int Application::targetFrameRate() {
+    return S().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
+bool Application::isPlaying() {
+    return World::Current() != nullptr;
+}
 bool Application::isDebugBuild() {
 #ifdef NDEBUG
     return false;
@@ -33,13 +69,25 @@ bool Application::isDebugBuild() {
     return true;
 #endif
 }
-void Application::Quit() { S().quitRequested = true; }
-bool Application::quitRequested() { return World::Current() && S().quitRequested; }
+void Application::Quit() {
+    S().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return World::Current() && S().quitRequested;
+}
 
-bool Input::GetPointerDown() { return S().pointerDown; }
-bool Input::GetPointer() { return S().pointerHeld; }
-bool Input::GetPointerUp() { return S().pointerUp; }
-Vec3 Input::pointerPosition() { return {S().pointer.x, S().pointer.y, 0}; }
+bool Input::GetPointerDown() {
+    return S().pointerDown;
+}
+bool Input::GetPointer() {
+    return S().pointerHeld;
+}
+bool Input::GetPointerUp() {
+    return S().pointerUp;
+}
+Vec3 Input::pointerPosition() {
+    return {S().pointer.x, S().pointer.y, 0};
+}
 
 void Input::FeedPointer(bool held, const Vec2& position) {
     auto& s = S();
@@ -71,9 +119,15 @@ void Input::SetPendingFeed(const Feed& feed) {
     s.pointer = feed.position;
 }
 
-int Screen::width() { return S().screenWidth; }
-int Screen::height() { return S().screenHeight; }
-float Screen::dpi() { return S().screenDpi; }
+int Screen::width() {
+    return S().screenWidth;
+}
+int Screen::height() {
+    return S().screenHeight;
+}
+float Screen::dpi() {
+    return S().screenDpi;
+}
 void Screen::Set(int width, int height, float dpi) {
     S().screenWidth = width;
     S().screenHeight = height;

@@ -18,7 +18,8 @@ void Transform::MarkDirty() {
     }
     dirty_ = true;
     ++version_;
-    for (auto& c : gameObject()->children()) c->transform()->MarkDirty();
+    for (auto& c : gameObject()->children())
+        c->transform()->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -45,9 +46,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     Transform* p = parent();
@@ -96,8 +101,10 @@ void Transform::Translate(const Vec3& delta, bool worldSpace) {
 
 void Transform::Rotate(const Vec3& e, bool worldSpace) {
     Quat r = Euler(e);
-    if (worldSpace) SetRotation(r * rotation());
-    else SetLocalRotation(localRotation_ * r);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -111,7 +118,9 @@ Transform* Transform::parent() const {
     return p ? p->transform() : nullptr;
 }
 
-int Transform::childCount() const { return int(gameObject()->children().size()); }
+int Transform::childCount() const {
+    return int(gameObject()->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& ch = gameObject()->children();
@@ -178,11 +187,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Log::Error("SetParent: ", self->name, " is not owned by a scene");
         return;
     }
-    Scene* scene = np ? np->scene() : (self->scene() ? self->scene() : SceneManager::GetActiveScene());
+    Scene* scene =
+        np ? np->scene() : (self->scene() ? self->scene() : SceneManager::GetActiveScene());
     SceneAccess::SetParentPointer(*self, np);
     SceneAccess::SetSceneRecursive(*self, scene);
-    if (np) SceneAccess::Children(*np).push_back(std::move(owned));
-    else SceneAccess::Roots(*scene).push_back(std::move(owned));
+    if (np)
+        SceneAccess::Children(*np).push_back(std::move(owned));
+    else
+        SceneAccess::Roots(*scene).push_back(std::move(owned));
 
     if (worldPositionStays) {
         Transform* p = parent();
@@ -190,8 +202,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localPosition_ = p->InverseTransformPoint(worldPos);
             localRotation_ = glm::normalize(glm::inverse(p->rotation()) * worldRot);
             Vec3 ps = p->lossyScale();
-            localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                               ps.z != 0 ? worldScale.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0);
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;
@@ -223,7 +236,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() const {
     const GameObject* g = gameObject();
-    while (g->parent()) g = g->parent();
+    while (g->parent())
+        g = g->parent();
     return g->transform();
 }
 

@@ -41,22 +41,27 @@ World::World() : state_(std::make_unique<State>()) {
 World::~World() {
     if (!quitting_) {
         quitting_ = true;
-        for (EngineSystem* sys : SystemsSnapshot()) sys->Shutdown();
+        for (EngineSystem* sys : SystemsSnapshot())
+            sys->Shutdown();
     }
     // Tear down without lifecycle calls beyond OnDisable/OnDestroy.
     for (auto& scene : state_->scenes) {
-        while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
+        while (!scene->roots_.empty())
+            DestroyNow(scene->roots_.back().get());
     }
     for (auto& c : state_->coroutines)
         if (c.frame) c.frame.destroy();
     state_->coroutines.clear();
-    for (auto& op : state_->sceneOps) op.building.reset();
+    for (auto& op : state_->sceneOps)
+        op.building.reset();
     state_->scenes.clear();
     state_->systems.clear();
     if (g_current == this) g_current = nullptr;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 void World::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system) {
     state_->systems.emplace_back(type, std::move(system));
@@ -68,7 +73,8 @@ void World::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> sy
 std::vector<EngineSystem*> World::SystemsSnapshot() const {
     std::vector<EngineSystem*> out;
     out.reserve(state_->systems.size());
-    for (auto& [t, sys] : state_->systems) out.push_back(sys.get());
+    for (auto& [t, sys] : state_->systems)
+        out.push_back(sys.get());
     return out;
 }
 
@@ -78,12 +84,15 @@ EngineSystem* World::FindSystem(std::type_index type) const {
     return nullptr;
 }
 
-size_t World::liveComponentCount() const { return state_->live.size() - state_->liveHoles; }
+size_t World::liveComponentCount() const {
+    return state_->live.size() - state_->liveHoles;
+}
 
 // --- Lifecycle ----------------------------------------------------------------------------
 
 bool World::IsLive(const GameObject* go) const {
-    if (!go || !go->scene_ || !go->scene_->loaded_ || go->destroyPending_ || quitting_) return false;
+    if (!go || !go->scene_ || !go->scene_->loaded_ || go->destroyPending_ || quitting_)
+        return false;
     return go->activeInHierarchy();
 }
 
@@ -189,7 +198,8 @@ void World::DestroyNow(GameObject* go) {
     auto objects = CollectTree(go, [](const GameObject&) { return true; });
     for (auto& h : objects)
         if (GameObject* g = h.Get())
-            for (size_t i = 0; i < g->components_.size(); ++i) RefreshComponent(g->components_[i].get());
+            for (size_t i = 0; i < g->components_.size(); ++i)
+                RefreshComponent(g->components_[i].get());
     for (auto& h : objects) {
         GameObject* g = h.Get();
         if (!g) continue;
@@ -226,7 +236,8 @@ void World::DestroyNow(GameObject* go) {
 
 void World::StopCoroutinesInTree(GameObject* go) {
     go->VisitTree(true, [&](const GameObject& g) {
-        for (auto& c : g.components_) StopCoroutines(c.get());
+        for (auto& c : g.components_)
+            StopCoroutines(c.get());
         return true;
     });
 }
@@ -314,12 +325,24 @@ void World::RunCoroutines() {
         using K = detail::CoroutineWait::Kind;
         bool ready = false;
         switch (wait.kind) {
-            case K::None: ready = true; break;
-            case K::Frames: ready = --wait.frames <= 0; break;
-            case K::GameSeconds: ready = s.time >= wait.until; break;
-            case K::RealSeconds: ready = s.realtime >= wait.until; break;
-            case K::Until: ready = wait.condition && wait.condition(); break;
-            case K::Child: ready = !IsCoroutineRunning(wait.child); break;
+            case K::None:
+                ready = true;
+                break;
+            case K::Frames:
+                ready = --wait.frames <= 0;
+                break;
+            case K::GameSeconds:
+                ready = s.time >= wait.until;
+                break;
+            case K::RealSeconds:
+                ready = s.realtime >= wait.until;
+                break;
+            case K::Until:
+                ready = wait.condition && wait.condition();
+                break;
+            case K::Child:
+                ready = !IsCoroutineRunning(wait.child);
+                break;
         }
         if (ready) ResumeCoroutine(i);
     }
@@ -332,7 +355,9 @@ void Coroutine::promise_type::unhandled_exception() {
 }
 
 namespace {
-World::State& Now() { return World::Current()->state(); }
+World::State& Now() {
+    return World::Current()->state();
+}
 }  // namespace
 
 std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
@@ -409,8 +434,10 @@ void World::RunInvokes() {
             continue;
         }
         std::string method = s.invokes[i].method;
-        if (s.invokes[i].repeat > 0) s.invokes[i].time += s.invokes[i].repeat;
-        else s.invokes[i].cancelled = true;
+        if (s.invokes[i].repeat > 0)
+            s.invokes[i].time += s.invokes[i].repeat;
+        else
+            s.invokes[i].cancelled = true;
         if (!owner->CallMethod(method))
             Log::Error("Invoke: ", owner->Type().name, " has no method \"", method, "\"");
     }
@@ -425,7 +452,8 @@ void World::RunFixedStep() {
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->FixedUpdate();
-    for (EngineSystem* sys : SystemsSnapshot()) sys->FixedStep(s.fixedDeltaTime);
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->FixedStep(s.fixedDeltaTime);
     s.inFixedStep = false;
 }
 
@@ -460,11 +488,13 @@ void World::Step(double realDelta) {
         if (Component* c = s.live[i]) c->Update();
     RunInvokes();
     RunCoroutines();
-    for (EngineSystem* sys : SystemsSnapshot()) sys->Update();
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->Update();
     count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->LateUpdate();
-    for (EngineSystem* sys : SystemsSnapshot()) sys->Render();
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->Render();
     EndFrame();
 }
 
@@ -507,7 +537,8 @@ void World::EndFrame() {
     }
 
     ProcessSceneOperations();
-    for (EngineSystem* sys : SystemsSnapshot()) sys->EndOfFrame();
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->EndOfFrame();
     CompactLive();
 }
 
@@ -527,7 +558,8 @@ void World::CompactLive() {
 
 void World::Pause(bool paused) {
     State& s = *state_;
-    for (EngineSystem* sys : SystemsSnapshot()) sys->OnApplicationPause(paused);
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->OnApplicationPause(paused);
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->OnApplicationPause(paused);
@@ -539,7 +571,8 @@ void World::Quit() {
     size_t count = s.live.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = s.live[i]) c->OnApplicationQuit();
-    for (EngineSystem* sys : SystemsSnapshot()) sys->Shutdown();
+    for (EngineSystem* sys : SystemsSnapshot())
+        sys->Shutdown();
     quitting_ = true;
 }
 

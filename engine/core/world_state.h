@@ -19,7 +19,8 @@ struct SceneAccess {
     static void SetParentPointer(GameObject& g, GameObject* p) { g.parent_ = p; }
     static void SetSceneRecursive(GameObject& g, Scene* s) {
         g.scene_ = s;
-        for (auto& c : g.children_) SetSceneRecursive(*c, s);
+        for (auto& c : g.children_)
+            SetSceneRecursive(*c, s);
     }
 };
 

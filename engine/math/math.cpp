@@ -22,7 +22,8 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(float x, float y, float z) {
-    return AngleAxis(y, Vectors::Up) * AngleAxis(x, Vectors::Right) * AngleAxis(z, Vectors::Forward);
+    return AngleAxis(y, Vectors::Up) * AngleAxis(x, Vectors::Right) *
+           AngleAxis(z, Vectors::Forward);
 }
 
 static float Wrap360(float deg) {
@@ -70,10 +71,18 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::rotation(glm::normalize(from), glm::normalize(to));
 }
 
-float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
+float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.f, 1.f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.f : Clamp01((v - a) / (b - a));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -93,7 +102,9 @@ float Angle(const Vec3& a, const Vec3& b) {
     return std::acos(Clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * Rad2Deg;
 }
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
 
 bool Approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f * 8);

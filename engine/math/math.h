@@ -48,7 +48,9 @@ inline constexpr Quat QuatIdentity{1, 0, 0, 0};
 
 /// Rotation from Euler degrees (roll z, then pitch x, then yaw y).
 Quat Euler(float x, float y, float z);
-inline Quat Euler(const Vec3& e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(const Vec3& e) {
+    return Euler(e.x, e.y, e.z);
+}
 /// Euler degrees of a rotation, each in [0, 360).
 Vec3 ToEuler(const Quat& q);
 /// Rotation whose +z is `forward` and whose +y is as close to `up` as possible.

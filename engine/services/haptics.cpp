@@ -22,7 +22,8 @@ SDL_Haptic* Device() {
     HapticState& s = State();
     if (s.probed) return s.device;
     s.probed = true;
-    if (SDL_WasInit(SDL_INIT_HAPTIC) == 0 && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+    if (SDL_WasInit(SDL_INIT_HAPTIC) == 0 && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
+        return nullptr;
     if (SDL_NumHaptics() > 0) {
         s.device = SDL_HapticOpen(0);
         if (s.device && SDL_HapticRumbleInit(s.device) != 0) {
@@ -40,10 +41,14 @@ void Rumble(float strength, Uint32 ms) {
 
 const char* HapticPresetName(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::LightImpact: return "light impact";
-        case HapticPreset::MediumImpact: return "medium impact";
-        case HapticPreset::Success: return "success";
-        case HapticPreset::Emphasis: return "emphasis";
+        case HapticPreset::LightImpact:
+            return "light impact";
+        case HapticPreset::MediumImpact:
+            return "medium impact";
+        case HapticPreset::Success:
+            return "success";
+        case HapticPreset::Emphasis:
+            return "emphasis";
     }
     return "";
 }
@@ -53,10 +58,18 @@ void Haptics::Play(HapticPreset preset) {
     ++s.count;
     s.last = preset;
     switch (preset) {
-        case HapticPreset::LightImpact: Rumble(0.3f, 20); break;
-        case HapticPreset::MediumImpact: Rumble(0.6f, 30); break;
-        case HapticPreset::Success: Rumble(0.5f, 60); break;
-        case HapticPreset::Emphasis: Rumble(1.0f, 15); break;
+        case HapticPreset::LightImpact:
+            Rumble(0.3f, 20);
+            break;
+        case HapticPreset::MediumImpact:
+            Rumble(0.6f, 30);
+            break;
+        case HapticPreset::Success:
+            Rumble(0.5f, 60);
+            break;
+        case HapticPreset::Emphasis:
+            Rumble(1.0f, 15);
+            break;
     }
 }
 
@@ -67,8 +80,12 @@ void Haptics::Emphasis(float amplitude, float frequency) {
     Rumble(amplitude, Uint32(10 + 20 * std::clamp(frequency, 0.f, 1.f)));
 }
 
-int Haptics::playCount() { return State().count; }
-HapticPreset Haptics::lastPreset() { return State().last; }
+int Haptics::playCount() {
+    return State().count;
+}
+HapticPreset Haptics::lastPreset() {
+    return State().last;
+}
 void Haptics::ResetCounters() {
     State().count = 0;
     State().last = HapticPreset::LightImpact;

@@ -19,13 +19,15 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY + " " + args + " 2>/dev/null";
+    std::string cmd =
+        std::string("SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY + " " + args + " 2>/dev/null";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -45,14 +47,34 @@ TEST_F(CommandLine, AFreshHeadlessRunSavesTheNewRecordWithFirstOpenCleared) {
     ASSERT_EQ(get.exitCode, 0);
     auto j = qv::Json::parse(get.out, nullptr, false);
     ASSERT_TRUE(j.is_object()) << get.out;
-    const char* names[] = {"vip", "firstOpen", "rateShowed", "coins", "money", "level", "currentSkin",
-                           "ownedSkins", "skinProgress", "unlockSkinIndex", "keyAmount", "tall_lv",
-                           "weight_lv", "speed_lv", "buildNameList", "buildGradeList", "currentTask",
-                           "currentTaskCount", "currentTaskIdx", "disableTask", "waitTask", "taskSet",
-                           "loginDay", "newTask"};
+    const char* names[] = {"vip",
+                           "firstOpen",
+                           "rateShowed",
+                           "coins",
+                           "money",
+                           "level",
+                           "currentSkin",
+                           "ownedSkins",
+                           "skinProgress",
+                           "unlockSkinIndex",
+                           "keyAmount",
+                           "tall_lv",
+                           "weight_lv",
+                           "speed_lv",
+                           "buildNameList",
+                           "buildGradeList",
+                           "currentTask",
+                           "currentTaskCount",
+                           "currentTaskIdx",
+                           "disableTask",
+                           "waitTask",
+                           "taskSet",
+                           "loginDay",
+                           "newTask"};
     ASSERT_EQ(j.size(), std::size(names));
     size_t i = 0;
-    for (auto it = j.begin(); it != j.end(); ++it, ++i) EXPECT_EQ(it.key(), names[i]);
+    for (auto it = j.begin(); it != j.end(); ++it, ++i)
+        EXPECT_EQ(it.key(), names[i]);
     EXPECT_EQ(j["firstOpen"], false) << "written at quit";
     EXPECT_EQ(j["level"], 1);
     EXPECT_EQ(j["coins"], 0);
@@ -83,21 +105,24 @@ TEST_F(CommandLine, StoreCommandsAndBadArguments) {
 TEST_F(CommandLine, DumpSceneWritesTheLoadedScenes) {
     auto file = dir / "dump.json";
     std::filesystem::create_directories(dir);
-    GameRun r = RunGame("--headless --frames 30 --data-dir " + dir.string() + " --dump-scene " + file.string());
+    GameRun r = RunGame("--headless --frames 30 --data-dir " + dir.string() + " --dump-scene " +
+                        file.string());
     ASSERT_EQ(r.exitCode, 0);
     std::FILE* f = std::fopen(file.c_str(), "r");
     ASSERT_NE(f, nullptr);
     std::string text;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) text.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+        text.append(buf.data(), n);
     std::fclose(f);
     auto j = qv::Json::parse(text, nullptr, false);
     ASSERT_TRUE(j.is_object());
     bool sawBoot = false;
     for (auto& s : j["scenes"])
         if (s["name"] == "Main")
-            for (auto& root : s["roots"]) sawBoot |= root["name"] == "GameInit";
+            for (auto& root : s["roots"])
+                sawBoot |= root["name"] == "GameInit";
     EXPECT_TRUE(sawBoot) << "the boot scene with its GameInit root is in the dump";
 }
 

@@ -29,7 +29,8 @@ namespace {
 }
 
 TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysReadableAndCurrent) {
-    auto dir = std::filesystem::temp_directory_path() / ("quorvane-kill-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quorvane-kill-" + std::to_string(getpid()));
     std::mt19937 random(7);
     int previousCoins = 0;
     for (int round = 0; round < 12; ++round) {
@@ -45,11 +46,13 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysReadableAndCurrent) {
         // Let it play a random number of frames, then kill it without warning.
         int framesToWait = std::uniform_int_distribution<int>(5, 120)(random);
         int lastFrame = 0, frame = 0;
-        while (lastFrame < framesToWait && read(fds[0], &frame, sizeof frame) == sizeof frame) lastFrame = frame;
+        while (lastFrame < framesToWait && read(fds[0], &frame, sizeof frame) == sizeof frame)
+            lastFrame = frame;
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        while (read(fds[0], &frame, sizeof frame) == sizeof frame) lastFrame = frame;
+        while (read(fds[0], &frame, sizeof frame) == sizeof frame)
+            lastFrame = frame;
         close(fds[0]);
         ASSERT_GT(lastFrame, 0) << "round " << round << ": the game never ran";
 

@@ -17,7 +17,8 @@ uint64_t HashWorld() {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* data, size_t n) {
         auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
     };
     for (GameObject* root : AllRootObjects())
         root->VisitTree(false, [&](const GameObject& g) {
@@ -57,7 +58,8 @@ Outcome Play(LaunchOptions options, bool scripted) {
 }
 
 TEST(Replay, PlaysBackTheSameFramesToTheSameState) {
-    auto file = std::filesystem::temp_directory_path() / ("quorvane-replay-" + std::to_string(getpid()) + ".txt");
+    auto file = std::filesystem::temp_directory_path() /
+                ("quorvane-replay-" + std::to_string(getpid()) + ".txt");
     LaunchOptions recordOptions;
     recordOptions.record = file.string();
     recordOptions.seed = 12345;
@@ -77,7 +79,8 @@ TEST(Replay, PlaysBackTheSameFramesToTheSameState) {
 }
 
 TEST(Replay, ABrokenRecordingIsRefusedWithItsLine) {
-    auto file = std::filesystem::temp_directory_path() / ("quorvane-bad-" + std::to_string(getpid()) + ".txt");
+    auto file = std::filesystem::temp_directory_path() /
+                ("quorvane-bad-" + std::to_string(getpid()) + ".txt");
     struct Case {
         const char* text;
         const char* message;
@@ -85,7 +88,8 @@ TEST(Replay, ABrokenRecordingIsRefusedWithItsLine) {
     const Case cases[] = {
         {"", ":1: not a recording"},
         {"something else\n", ":1: not a recording"},
-        {"quorvane-replay 1 seed=1 frames=10\n3 0.016 1 1 0 10 10\n2 0.016 0 0 1 10 10\n", ":3: malformed"},
+        {"quorvane-replay 1 seed=1 frames=10\n3 0.016 1 1 0 10 10\n2 0.016 0 0 1 10 10\n",
+         ":3: malformed"},
         {"quorvane-replay 1 seed=1 frames=10\n30 0.016 1 1 0 10 10\n", ":2: malformed"},
         {"quorvane-replay 1 seed=1 frames=10\n1 nan 1 1 0 10 10\n", ":2: malformed"},
     };

@@ -1,7 +1,7 @@
 #include "tests/testing/game_harness.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "engine/core/input.h"
 #include "engine/core/world.h"
@@ -20,7 +20,8 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-GameHarness::GameHarness(LaunchOptions options, std::filesystem::path dataDir) : options_(std::move(options)) {
+GameHarness::GameHarness(LaunchOptions options, std::filesystem::path dataDir)
+    : options_(std::move(options)) {
     if (dataDir.empty()) {
         dataDir_ = MakeTempDir();
         ownsDataDir_ = true;
@@ -52,7 +53,9 @@ void GameHarness::Frames(int count) {
     }
 }
 
-void GameHarness::Seconds(double seconds) { Frames(int(seconds * 60.0 + 0.5)); }
+void GameHarness::Seconds(double seconds) {
+    Frames(int(seconds * 60.0 + 0.5));
+}
 
 bool GameHarness::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
     int limit = int(maxSeconds * 60.0 + 0.5);
@@ -88,12 +91,17 @@ void GameHarness::PointerUp() {
 void GameHarness::Drag(Vec2 from, Vec2 to, double seconds) {
     int steps = std::max(1, int(seconds * 60.0 + 0.5));
     PointerDown(from);
-    for (int i = 1; i <= steps; ++i) PointerMove(from + (to - from) * (float(i) / float(steps)));
+    for (int i = 1; i <= steps; ++i)
+        PointerMove(from + (to - from) * (float(i) / float(steps)));
 }
 
-Vec2 GameHarness::ScreenCentre() const { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
+Vec2 GameHarness::ScreenCentre() const {
+    return {Screen::width() * 0.5f, Screen::height() * 0.5f};
+}
 
-GameObject* GameHarness::Find(std::string_view nameOrPath) const { return GameObject::Find(nameOrPath); }
+GameObject* GameHarness::Find(std::string_view nameOrPath) const {
+    return GameObject::Find(nameOrPath);
+}
 
 bool GameHarness::Tap(std::string_view name) {
     GameObject* go = Find(name);

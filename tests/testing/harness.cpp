@@ -5,7 +5,9 @@ namespace qv::testing {
 LogCapture::LogCapture() {
     Log::SetSink([this](LogLevel, std::string_view m) { lines_.emplace_back(m); });
 }
-LogCapture::~LogCapture() { Log::SetSink(nullptr); }
+LogCapture::~LogCapture() {
+    Log::SetSink(nullptr);
+}
 
 bool LogCapture::Contains(const std::string& text) const {
     for (auto& l : lines_)
@@ -14,7 +16,8 @@ bool LogCapture::Contains(const std::string& text) const {
 }
 
 void StepFrames(World& world, int frames, double dt) {
-    for (int i = 0; i < frames; ++i) world.Step(dt);
+    for (int i = 0; i < frames; ++i)
+        world.Step(dt);
 }
 
 void StepSeconds(World& world, double seconds, double dt) {

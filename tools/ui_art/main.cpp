@@ -2,12 +2,12 @@
 // vertical gradient) as PNG sprites with their nine-slice borders, so scenes and prefabs can name
 // them by resource path ("UI/rounded_24"). `ui_art --check DIR` exits 1 naming any file that
 // differs from what the tool makes.
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -23,7 +23,8 @@ struct Shape {
 
 std::vector<Shape> Shapes() {
     std::vector<Shape> shapes;
-    for (int r : {12, 24, 40, 64}) shapes.push_back({"rounded_" + std::to_string(r), qv::Sprite::RoundedRect(float(r))});
+    for (int r : {12, 24, 40, 64})
+        shapes.push_back({"rounded_" + std::to_string(r), qv::Sprite::RoundedRect(float(r))});
     shapes.push_back({"circle", qv::Sprite::Circle(128)});
     shapes.push_back({"shadow_24", qv::Sprite::SoftShadow(24, 16)});
     shapes.push_back({"shadow_40", qv::Sprite::SoftShadow(40, 24)});
@@ -44,8 +45,8 @@ std::vector<Shape> Shapes() {
 
 std::string SpriteJson(const qv::Sprite& s) {
     std::ostringstream out;
-    out << "{\"border\": [" << s.border.x << ", " << s.border.y << ", " << s.border.z << ", " << s.border.w
-        << "], \"pixelsPerUnit\": " << s.pixelsPerUnit << "}\n";
+    out << "{\"border\": [" << s.border.x << ", " << s.border.y << ", " << s.border.z << ", "
+        << s.border.w << "], \"pixelsPerUnit\": " << s.pixelsPerUnit << "}\n";
     return out.str();
 }
 
@@ -65,24 +66,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path dir = argv[argc - 1];
-    std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("ui_art_" + std::to_string(::getpid()));
+    std::filesystem::path tmp =
+        std::filesystem::temp_directory_path() / ("ui_art_" + std::to_string(::getpid()));
     std::filesystem::path target = check ? tmp : dir;
     std::filesystem::create_directories(target);
     int stale = 0;
     for (auto& shape : Shapes()) {
         const qv::Texture& t = *shape.sprite->texture;
         auto png = target / (shape.name + ".png");
-        if (!stbi_write_png(png.string().c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4)) {
+        if (!stbi_write_png(png.string().c_str(), t.width, t.height, 4, t.pixels.data(),
+                            t.width * 4)) {
             std::fprintf(stderr, "ui_art: cannot write %s\n", png.c_str());
             return 1;
         }
         std::string json = SpriteJson(*shape.sprite);
-        if (shape.sprite->hasBorder()) std::ofstream(target / (shape.name + ".sprite.json")) << json;
+        if (shape.sprite->hasBorder())
+            std::ofstream(target / (shape.name + ".sprite.json")) << json;
         if (check) {
             bool same = ReadFile(png) == ReadFile(dir / (shape.name + ".png"));
-            if (shape.sprite->hasBorder()) same = same && json == ReadFile(dir / (shape.name + ".sprite.json"));
+            if (shape.sprite->hasBorder())
+                same = same && json == ReadFile(dir / (shape.name + ".sprite.json"));
             if (!same) {
-                std::fprintf(stderr, "ui_art: %s is out of date; run ui_art %s\n", shape.name.c_str(), dir.c_str());
+                std::fprintf(stderr, "ui_art: %s is out of date; run ui_art %s\n",
+                             shape.name.c_str(), dir.c_str());
                 ++stale;
             }
         }

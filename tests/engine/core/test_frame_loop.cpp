@@ -116,7 +116,7 @@ TEST(Math, EulerConventions) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}},
-        {{0, 90, 0}, {1, 0, 0}},    // positive yaw turns +z toward +x
+        {{0, 90, 0}, {1, 0, 0}},               // positive yaw turns +z toward +x
         {{30, 0, 0}, {0, -0.5f, 0.8660254f}},  // positive pitch tilts down
         {{0, 180, 0}, {0, 0, -1}},
     };

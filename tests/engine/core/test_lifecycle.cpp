@@ -39,7 +39,9 @@ private:
 std::vector<std::string>* Journal::log = nullptr;
 
 QV_REFLECT(Journal) {
-    t.Field("tagName", &Journal::tagName).Field("other", &Journal::other).Method("Ping", &Journal::Ping);
+    t.Field("tagName", &Journal::tagName)
+        .Field("other", &Journal::other)
+        .Method("Ping", &Journal::Ping);
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -56,7 +58,8 @@ TEST_F(LifecycleTest, OrderOfTheFirstFrames) {
     EXPECT_EQ(calls, (std::vector<std::string>{"j:Awake", "j:OnEnable"}));
     calls.clear();
     world.Step(0.02);  // exactly one fixed step
-    EXPECT_EQ(calls, (std::vector<std::string>{"j:Start", "j:FixedUpdate", "j:Update", "j:LateUpdate"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"j:Start", "j:FixedUpdate", "j:Update", "j:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
@@ -126,7 +129,8 @@ TEST_F(LifecycleTest, InvokeByNameRunsInGameTime) {
     j->Invoke("Ping", 0.5f);
     Time::SetTimeScale(0);
     testing::StepSeconds(world, 1.0);
-    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "j:Ping") == calls.end()) << "time scale 0 holds it";
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "j:Ping") == calls.end())
+        << "time scale 0 holds it";
     Time::SetTimeScale(1);
     testing::StepSeconds(world, 0.6);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "j:Ping"), 1);
