@@ -16,6 +16,7 @@ struct JavaObject {
     std::string className;
     std::string text;  // what toString() would give
     bool isNull() const { return className.empty(); }
+    bool operator==(const JavaObject&) const = default;
 };
 
 using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, std::string, JavaObject>;
