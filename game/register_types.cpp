@@ -2,13 +2,16 @@
 
 #include "engine/core/reflection.h"
 #include "game/ads/register_ads_types.h"
+#include "game/city/register_city_types.h"
 #include "game/core/dont_destroy.h"
 #include "game/core/game_init.h"
 #include "game/core/game_manager.h"
 #include "game/core/loading_progress.h"
 #include "game/core/register_core_types.h"
 #include "game/level/register_level_types.h"
+#include "game/run/finish/register_road_types.h"
 #include "game/run/register_run_types.h"
+#include "game/run/result/register_result_types.h"
 #include "game/shop/register_shop_types.h"
 #include "game/tasks/register_task_types.h"
 #include "game/ui/register_ui_types.h"
@@ -21,6 +24,9 @@ void RegisterGameTypes() {
     RegisterTaskTypes();
     RegisterLevelTypes();
     RegisterRunTypes();
+    RegisterResultTypes();
+    RegisterCityTypes();
+    RegisterRoadTypes();
     RegisterShopTypes();
     RegisterUiTypes();
     qv::TypeRegistry::Add<GameInit>();
