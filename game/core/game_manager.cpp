@@ -3,10 +3,12 @@
 #include "engine/core/reflection_json.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/city/city.h"
+#include "game/city/city_group.h"
 #include "game/core/event_manager.h"
+#include "game/level/road.h"
 #include "game/run/camera_controller.h"
 #include "game/run/player_controller.h"
-#include "game/level/road.h"
 
 namespace game {
 
@@ -47,6 +49,34 @@ void GameManager::SetCameraController(CameraController* camera) {
 Player* GameManager::GetPlayer() const {
     PlayerController* pc = playerController.Get();
     return pc ? pc->GetPlayer() : nullptr;
+}
+
+CityGroup* GameManager::GetCityGroup() const {
+    return cityGroup.Get();
+}
+void GameManager::SetCityGroup(CityGroup* group) {
+    cityGroup = group;
+}
+
+int GameManager::GetAllUnluckBuildCount() const {
+    CityGroup* group = cityGroup.Get();
+    return group ? group->GetAllUnluckBuildCount() : 0;
+}
+int GameManager::GetAllBuildCount() const {
+    CityGroup* group = cityGroup.Get();
+    return group ? group->GetAllBuildCount() : 0;
+}
+bool GameManager::CheckSecondCityIsUnlock() const {
+    CityGroup* group = cityGroup.Get();
+    return group && group->CheckSecondCityIsUnlock();
+}
+bool GameManager::CheckThirdCityIsUnlock() const {
+    CityGroup* group = cityGroup.Get();
+    return group && group->CheckThirdCityIsUnlock();
+}
+City* GameManager::GetCurrentCity() const {
+    CityGroup* group = cityGroup.Get();
+    return group ? group->GetCurrentCity() : nullptr;
 }
 
 void GameManager::SetInCity(bool state) {

@@ -39,6 +39,15 @@ public:
     void SetCameraController(CameraController* camera);
     /// The body of the stored player controller, or none.
     Player* GetPlayer() const;
+    CityGroup* GetCityGroup() const;
+    void SetCityGroup(CityGroup* group);
+
+    // Forwards to the city group; 0, 0, false, false and none without one.
+    int GetAllUnluckBuildCount() const;
+    int GetAllBuildCount() const;
+    bool CheckSecondCityIsUnlock() const;
+    bool CheckThirdCityIsUnlock() const;
+    City* GetCurrentCity() const;
 
     /// Stores the level road; ignored while in the city.
     void SetLevelRoad(Road* road);

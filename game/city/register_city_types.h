@@ -1,0 +1,7 @@
+#pragma once
+namespace game {
+
+/// Registers the city's components and the build table.
+void RegisterCityTypes();
+
+}  // namespace game

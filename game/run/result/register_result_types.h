@@ -1,0 +1,7 @@
+#pragma once
+namespace game {
+
+/// Registers the result screen's components.
+void RegisterResultTypes();
+
+}  // namespace game
