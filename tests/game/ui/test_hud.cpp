@@ -57,7 +57,7 @@ protected:
 TEST_F(HudTest, LevelBarDots) {
     LevelBar* bar = MakeBar(5);
     const std::pair<int, const char*> rows[] = {{1, "c1 u2 u3 u4 u5 "},
-                                                {7, "p pc7 u8 u9 u10 "},
+                                                {7, "p c7 u8 u9 u10 "},
                                                 {10, "p p p p c10 "},
                                                 {11, "c11 u12 u13 u14 u15 "}};
     for (auto [level, expected] : rows) {
