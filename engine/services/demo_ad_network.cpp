@@ -123,7 +123,8 @@ void DemoAdNetwork::LoadAd(AdFormat format, const std::string& unit) {
         if (u.loading || u.loaded) return;
         u.loading = true;
     }
-    Post(options_.latency, [this, format, unit] {
+    double latency = format == AdFormat::AppOpen ? options_.appOpenLatency : options_.latency;
+    Post(latency, [this, format, unit] {
         bool fill = std::uniform_real_distribution<double>(0, 1)(*workerRng) < options_.fillRate;
         {
             std::lock_guard lock(stateMutex_);

@@ -24,7 +24,10 @@ class BannerStrip;
 class DemoAdNetwork final : public AdNetwork {
 public:
     struct Options {
-        double latency = 1.5;         // seconds from load to loaded
+        double latency = 1.5;  // seconds from load to loaded
+        // App-open ads fill slower than the boot takes, so a cold start goes straight into the
+        // game and the ad waits for the next return to the app (set it low to see launch ads).
+        double appOpenLatency = 8;
         double fillRate = 0.9;        // share of loads that fill
         double duration = 5;          // seconds an interstitial or app-open ad runs
         double rewardedDuration = 8;  // seconds a rewarded ad must be watched

@@ -22,6 +22,8 @@ inline constexpr const char* kQuilmAppSecret = "quilm_app_secret";
 inline constexpr const char* kProbeUrl = "probe_url";
 /// Seconds of real time a demo ad takes to load.
 inline constexpr const char* kAdsDemoLatency = "ads_demo_latency";
+/// Seconds a demo app-open ad takes to load.
+inline constexpr const char* kAdsDemoAppOpenLatency = "ads_demo_app_open_latency";
 /// Share of demo loads that fill, 0..1.
 inline constexpr const char* kAdsDemoFillRate = "ads_demo_fill_rate";
 /// Seconds a demo full-screen ad runs.

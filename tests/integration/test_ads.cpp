@@ -1,0 +1,51 @@
+// The ads and analytics of a real headless run: the demo network fills and shows ads from the
+// boot scene on, the table and the Quilm outbox keep what was reported.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/services/analytics.h"
+#include "engine/services/quilm_outbox.h"
+#include "game/ads/base_ads_manager.h"
+#include "tests/testing/game_harness.h"
+
+namespace qv::testing {
+namespace {
+
+TEST(Ads, AHeadlessRunReportsItsAdsAndBothQuilmMessages) {
+    LaunchOptions options;
+    options.headless = true;
+    GameHarness game(options);
+    ASSERT_TRUE(game.Boot());
+    game.Seconds(1);
+    ASSERT_NE(game::BaseAdsManager::INSTANCE(), nullptr);
+    EXPECT_EQ(game::BaseAdsManager::INTER_ADS, 25);
+    ASSERT_TRUE(game.RunUntil(
+        [] {
+            Scene* s = SceneManager::GetActiveScene();
+            return s && s->name() == "Gameplay";
+        },
+        8));
+    EXPECT_NE(game::BaseAdsManager::INSTANCE(), nullptr) << "the facade outlives the boot scene";
+    EXPECT_NE(game.Find("CountDown"), nullptr);
+    game.Seconds(6);  // the banner comes 5 s after the scene load
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "level_1");
+    game.Quit();
+
+    auto rows = Analytics::ReadTable(game.dataDir() / "analytics.db");
+    bool banner = false, progression = false, impression = false;
+    for (auto& r : rows) {
+        banner |= r.kind == "ad" && r.name == "Banner";
+        progression |= r.kind == "progression" && r.name == "level_1";
+        impression |= r.kind == "impression";
+    }
+    EXPECT_TRUE(banner);
+    EXPECT_TRUE(progression);
+    EXPECT_TRUE(impression);
+    auto messages = QuilmOutbox::ReadAll(game.dataDir() / QuilmOutbox::kFileName);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("\"10001\""), std::string::npos);
+    EXPECT_NE(messages[1].find("\"60001\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::testing
