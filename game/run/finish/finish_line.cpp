@@ -91,6 +91,8 @@ void FinishLine::OnTriggerEnter(qv::Collider* other) {
     if (!IsPlayerCollider(other)) return;
     Player* body = BodyOf(other);
     if (!body || body->Dead()) return;
+    // The capsule may touch the line again while the finale carries it on: one finale a level.
+    if (Finished) return;
     for (float delay : {0.f, 0.1f}) {
         const char* name = delay == 0 ? "FinishLineEffect1" : "FinishLineEffect2";
         if (qv::GameObject* effect = RoadEffect(name, transform(), false, delay))
