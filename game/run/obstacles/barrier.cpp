@@ -5,6 +5,7 @@
 #include "engine/core/reflection_json.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_const.h"
 #include "game/core/haptic.h"
@@ -25,6 +26,8 @@ QV_REFLECT(Barrier) {
 }
 
 void Barrier::OnEnable() {
+    // A fallen bar is a loose piece: it must not stop the character that knocked it.
+    qv::Physics::IgnoreLayerCollision(GameConst::Data().playerLayer, GameConst::Data().brokenLayer);
     if (!rb) rb = GetComponent<qv::Rigidbody>();
     if (!col) col = GetComponent<qv::Collider>();
 }

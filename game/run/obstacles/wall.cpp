@@ -4,7 +4,9 @@
 #include "engine/core/reflection_json.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/game_const.h"
 #include "engine/tween/tweens.h"
 #include "game/run/gates/road_contact.h"
 #include "game/run/player.h"
@@ -20,6 +22,11 @@ QV_REFLECT(Wall) {
         .Field("wallBoxs3", &Wall::wallBoxs3)
         .Field("force", &Wall::force)
         .Field("delayDestroyTime", &Wall::delayDestroyTime);
+}
+
+void Wall::Awake() {
+    // Bricks sit on the broken layer: knocked loose, they fly around the character, never stop it.
+    qv::Physics::IgnoreLayerCollision(GameConst::Data().playerLayer, GameConst::Data().brokenLayer);
 }
 
 void Wall::OnTriggerEnter(qv::Collider* other) {

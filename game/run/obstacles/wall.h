@@ -28,6 +28,7 @@ public:
     /// Real seconds before the first brick goes; each brick adds 0.1.
     float delayDestroyTime = 3;
 
+    void Awake() override;
     void OnTriggerEnter(qv::Collider* other) override;
 
 private:
