@@ -9,6 +9,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 namespace qv {
 
@@ -33,9 +34,27 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds = 0;
 };
+namespace detail {
+/// Keeps a condition until the coroutine that awaits it claims it (see WaitUntil).
+uint64_t StashCondition(std::function<bool()> condition);
+std::function<bool()> ClaimCondition(uint64_t token);
+}  // namespace detail
+
 /// Resume on the first frame on which the condition holds.
+///
+/// GCC 12 destroys temporaries of a co_await expression twice. So the awaitable holds only a
+/// token (harmless to destroy twice), and a condition written in place must capture only
+/// trivially destructible values (pointers, handles, numbers); a condition that owns strings or
+/// shared pointers must be a named local:
+///   auto ready = [label, counter] { ... };
+///   co_await WaitUntil{ready};
 struct WaitUntil {
-    std::function<bool()> condition;
+    template <class F>
+    requires std::is_lvalue_reference_v<F> ||
+        std::is_trivially_destructible_v<std::remove_reference_t<F>>
+        WaitUntil(F&& condition)  // implicit, so it reads as co_await WaitUntil{...}
+        : token(detail::StashCondition(std::function<bool()>(std::forward<F>(condition)))) {}
+    uint64_t token;
 };
 /// Resume once another coroutine has finished.
 struct WaitCoroutine {
@@ -66,11 +85,12 @@ public:
         void unhandled_exception();
 
         std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitFrames w);
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(WaitCoroutine w);
+        std::suspend_always await_transform(const WaitFrames& w);
+        std::suspend_always await_transform(const WaitForSeconds& w);
+        std::suspend_always await_transform(const WaitForSecondsRealtime& w);
+        // Awaitables are taken by reference: GCC 12 destroys a by-value awaitable parameter twice.
+        std::suspend_always await_transform(const WaitUntil& w);
+        std::suspend_always await_transform(const WaitCoroutine& w);
         std::suspend_always await_transform(CoroutineHandle h) {
             return await_transform(WaitCoroutine{h});
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -358,34 +359,54 @@ namespace {
 World::State& Now() {
     return World::Current()->state();
 }
+std::map<uint64_t, std::function<bool()>>& StashedConditions() {
+    static std::map<uint64_t, std::function<bool()>> stash;
+    return stash;
+}
 }  // namespace
+
+uint64_t detail::StashCondition(std::function<bool()> condition) {
+    static uint64_t next = 1;
+    uint64_t token = next++;
+    StashedConditions().emplace(token, std::move(condition));
+    return token;
+}
+
+std::function<bool()> detail::ClaimCondition(uint64_t token) {
+    auto& stash = StashedConditions();
+    auto it = stash.find(token);
+    if (it == stash.end()) return nullptr;
+    auto condition = std::move(it->second);
+    stash.erase(it);
+    return condition;
+}
 
 std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
     wait.kind = detail::CoroutineWait::Kind::Frames;
     wait.frames = 1;
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitFrames w) {
+std::suspend_always Coroutine::promise_type::await_transform(const WaitFrames& w) {
     wait.kind = detail::CoroutineWait::Kind::Frames;
     wait.frames = std::max(1, w.count);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
+std::suspend_always Coroutine::promise_type::await_transform(const WaitForSeconds& w) {
     wait.kind = detail::CoroutineWait::Kind::GameSeconds;
     wait.until = Now().time + w.seconds;
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Coroutine::promise_type::await_transform(const WaitForSecondsRealtime& w) {
     wait.kind = detail::CoroutineWait::Kind::RealSeconds;
     wait.until = Now().realtime + w.seconds;
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Coroutine::promise_type::await_transform(const WaitUntil& w) {
     wait.kind = detail::CoroutineWait::Kind::Until;
-    wait.condition = std::move(w.condition);
+    wait.condition = detail::ClaimCondition(w.token);
     return {};
 }
-std::suspend_always Coroutine::promise_type::await_transform(WaitCoroutine w) {
+std::suspend_always Coroutine::promise_type::await_transform(const WaitCoroutine& w) {
     wait.kind = detail::CoroutineWait::Kind::Child;
     wait.child = w.handle;
     return {};

@@ -17,15 +17,16 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer_tweens.h"
 #include "engine/tween/tweens.h"
+#include "game/core/effect_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
+#include "game/core/sound_manager.h"
 #include "game/run/animator.h"
 #include "game/run/expression_evaluator.h"
 #include "game/run/finish_line_flags.h"
 #include "game/run/player_controller.h"
 #include "game/run/player_loader.h"
-#include "game/run/run_feedback.h"
 #include "game/run/spline_controller.h"
 #include "game/shop/shop_manager.h"
 
@@ -207,7 +208,8 @@ void Player::CheckDie() {
     if (!Dead()) return;
     if (lose) return;  // already taken apart
     lose = true;
-    PlayEffect("PlayerDeadEffect", transform(), false);
+    if (auto* effects = EffectManager::Instance())
+        effects->PlayEffect("PlayerDeadEffect", transform(), false, 0);
 
     PlayerController::CanSwipe = false;
     qv::Transform* parent = transform()->parent();
@@ -254,7 +256,7 @@ void Player::CheckDie() {
 }
 
 void Player::Revive(GameEvent, qv::Component*, const EventParam&) {
-    PlaySfx("win-02", 1);
+    if (auto* sound = SoundManager::Instance()) sound->PlaySFX("win-02", 1);
     if (qv::Rigidbody* h = head.Get()) {
         h->isKinematic = true;
         if (auto* ball = h->GetComponent<qv::SphereCollider>()) ball->SetEnabled(false);

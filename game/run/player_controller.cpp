@@ -10,12 +10,13 @@
 #include "engine/core/transform.h"
 #include "engine/physics/character_controller.h"
 #include "engine/tween/tweens.h"
+#include "game/core/effect_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
+#include "game/core/sound_manager.h"
 #include "game/run/camera_controller.h"
 #include "game/run/player_loader.h"
-#include "game/run/run_feedback.h"
 
 namespace game {
 
@@ -53,7 +54,7 @@ void PlayerController::Jump() {
     if (jumping) return;
     jumping = true;
     jumpTime = 0;
-    PlaySfx("jump-02", 0.6f);
+    if (auto* sound = SoundManager::Instance()) sound->PlaySFX("jump-02", 0.6f);
 }
 
 void PlayerController::SpeedLvUp(int level) {
@@ -64,7 +65,9 @@ void PlayerController::SpeedLvUp(int level) {
 void PlayerController::SetOnSlope(bool state) {
     isOnSlope = state;
     if (state) {
-        if (!slidingEffect) slidingEffect = PlayEffect("SlidingEffect", transform(), false);
+        if (!slidingEffect)
+            if (auto* effects = EffectManager::Instance())
+                slidingEffect = effects->PlayEffect("SlidingEffect", transform(), false, 0);
         if (qv::GameObject* effect = slidingEffect.Get()) effect->SetActive(true);
     } else if (qv::GameObject* effect = slidingEffect.Get()) {
         effect->SetActive(false);

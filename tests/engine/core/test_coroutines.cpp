@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -130,6 +133,42 @@ TEST_F(CoroutineTest, StartingOnAnInactiveComponentDoesNothing) {
     EXPECT_FALSE(h);
     EXPECT_TRUE(s->log.empty());
     EXPECT_TRUE(logs.Contains("not active"));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+class BigWaiter : public Component {
+    QV_COMPONENT(BigWaiter)
+public:
+    int resumed = 0;
+    Coroutine WaitOnHeavyCondition(std::shared_ptr<int> counter, std::string label) {
+        // A condition too large for std::function's inline storage, holding owning captures:
+        // named, as the awaitable's comment asks.
+        std::array<double, 8> pad{};
+        auto ready = [counter, label, pad] {
+            return *counter >= 3 && !label.empty() && pad[0] == 0;
+        };
+        co_await WaitUntil{ready};
+        ++resumed;
+    }
+};
+QV_REFLECT(BigWaiter) {}
+
+TEST(CoroutineConditions, HeavyCapturingConditionsAreKeptAndFreedOnce) {
+    World world;
+    auto* w = GameObject::Create("w")->AddComponent<BigWaiter>();
+    auto counter = std::make_shared<int>(0);
+    w->StartCoroutine(w->WaitOnHeavyCondition(counter, "label"));
+    for (int i = 0; i < 5; ++i) {
+        ++*counter;
+        world.Step(1 / 60.0);
+    }
+    EXPECT_EQ(w->resumed, 1);
+    EXPECT_EQ(counter.use_count(), 1) << "the condition released its captures";
 }
 
 }  // namespace
