@@ -1,0 +1,145 @@
+// Hand-made levels played headless through real trigger contacts: gates, a barrier, gems, a
+// kicker, the pool and a portal round trip to the boss finale; and a death on a harmful gate.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/storage/prefs.h"
+#include "game/core/profile.h"
+#include "game/core/user_data.h"
+#include "game/run/finish_line_flags.h"
+#include "game/run/pickups/gem.h"
+#include "game/run/player.h"
+#include "game/run/player_controller.h"
+#include "tests/testing/game_harness.h"
+
+namespace qv::testing {
+namespace {
+
+bool SceneLoaded(const std::string& name) {
+    for (Scene* s : SceneManager::loadedScenes())
+        if (s->name() == name) return true;
+    return false;
+}
+
+class RoadPlay : public ::testing::Test {
+protected:
+    // Boots on `level` and taps start; the controller of the character, or none.
+    game::PlayerController* Start(int level) {
+        // A save record at `level`, as if the earlier levels had been played.
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("qv_roadplay_" + std::to_string(::getpid()) + "_" + std::to_string(level));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        if (!Prefs::Open(dataDir)) return nullptr;
+        game::UserData save;
+        save.level = level;
+        Prefs::SetString(game::Profile::SAVE_NAME, save.ToJson());
+        Prefs::Close();
+        LaunchOptions options;
+        options.level = level;
+        game = std::make_unique<GameHarness>(options, dataDir);
+        if (!game->Boot()) return nullptr;
+        if (!game->RunUntil([] { return SceneLoaded("Gameplay"); }, 30.0)) return nullptr;
+        if (!game->RunUntil([&] { return game->Find("StartButton") != nullptr; }, 4.0))
+            return nullptr;
+        GameObject* player = game->Find("PlayerController");
+        if (!player || !game->Tap("StartButton")) return nullptr;
+        game->Frames(2);
+        return player->GetComponent<game::PlayerController>();
+    }
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+    std::filesystem::path dataDir;
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(RoadPlay, ARunThroughGatesPoolAndPortalsEndsWithTheBossPayout) {
+    game::PlayerController* pc = Start(4);
+    ASSERT_NE(pc, nullptr);
+    game::Player* body = pc->GetPlayer();
+    ASSERT_NE(body, nullptr);
+    Transform* t = pc->transform();
+    game->PointerDown(game->ScreenCentre());
+
+    // +20 tall, three gems, x2 weight, a -10 barrier (equal sizes: from tall).
+    ASSERT_TRUE(game->RunUntil([&] { return t->position().z > 40; }, 20.0));
+    EXPECT_NEAR(body->Tall, 0.3f, 1e-4f);
+    EXPECT_NEAR(body->Weight, 0.4f, 1e-4f);
+    EXPECT_EQ(game::Gem::Earned, 3);
+
+    // The kicker throws the character up.
+    float highest = 0;
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            highest = std::max(highest, t->position().y);
+            return t->position().z > 60;
+        },
+        10.0));
+    EXPECT_GT(highest, 2) << "sprung over the road";
+
+    // Down into the pool and out again onto solid road.
+    float lowest = 0;
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            lowest = std::min(lowest, t->position().y);
+            return t->position().z > 84;
+        },
+        15.0));
+    EXPECT_NEAR(lowest, -2.26f, 0.1f) << "on the pool floor";
+    EXPECT_NEAR(t->position().y, 0, 0.1f) << "back on the road";
+    EXPECT_FALSE(pc->IsInPool());
+
+    // Through the entry portal into the bonus area and back through the exit.
+    bool visitedBonus = false;
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            visitedBonus = visitedBonus || t->position().z > 900;
+            return visitedBonus && t->position().z < 200 && t->position().z > 112;
+        },
+        30.0));
+    EXPECT_EQ(game::Gem::Earned, 9) << "six bonus gems";
+    EXPECT_FLOAT_EQ(game::Gem::Bonus, 15);
+
+    // The finale: payout = power x 100, then the result screen.
+    ASSERT_TRUE(game->RunUntil([] { return game::FinishLineFlags::Finished; }, 20.0));
+    EXPECT_FALSE(pc->enabled()) << "the finale has the character";
+    ASSERT_TRUE(game->RunUntil([] { return SceneLoaded("Result"); }, 25.0));
+    EXPECT_EQ(game::Gem::Earned, 11);
+    EXPECT_NEAR(game::Gem::Boss, 35, 1e-3f) << "(0.3 + 0.4) / 2 x 100";
+    EXPECT_FALSE(body->Dead());
+}
+
+TEST_F(RoadPlay, TheHarmfulGateKillsAndTheResultOpensASecondLater) {
+    game::PlayerController* pc = Start(5);
+    ASSERT_NE(pc, nullptr);
+    game::Player* body = pc->GetPlayer();
+    ASSERT_NE(body, nullptr);
+    Transform* t = pc->transform();
+    Vec2 at = game->ScreenCentre();
+    game->PointerDown(at);
+    // Steer into the left gate (-30), then hold still.
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            at.x -= 8;
+            game->PointerMove(at);
+            return t->position().x < -1.3f;
+        },
+        3.0));
+    ASSERT_TRUE(game->RunUntil([&] { return body->Dead(); }, 10.0));
+    EXPECT_NEAR(body->Tall, -0.1f, 1e-4f);
+    EXPECT_FALSE(game::FinishLineFlags::Finished);
+    game->Seconds(0.8);
+    EXPECT_FALSE(SceneLoaded("Result")) << "not before a second";
+    ASSERT_TRUE(game->RunUntil([] { return SceneLoaded("Result"); }, 1.0));
+    EXPECT_FALSE(game::FinishLineFlags::Finished) << "the losing state";
+}
+
+}  // namespace
+}  // namespace qv::testing
