@@ -1,5 +1,6 @@
 #include "game/game_hooks.h"
 
+#include "game/core/profile.h"
 #include "game/register_types.h"
 
 namespace game {
@@ -7,6 +8,11 @@ namespace game {
 qv::GameHooks Hooks() {
     qv::GameHooks hooks;
     hooks.registerTypes = [] { RegisterGameTypes(); };
+    hooks.afterBoot = [] {
+        // --level N starts the game at level N (the save keeps it, as if played there).
+        if (int level = qv::LaunchOptions::Current().level; level > 0)
+            if (Profile* profile = Profile::Instance()) profile->SetLevel(level);
+    };
     return hooks;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/services/analytics_dump.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/prefs.h"
 
@@ -35,6 +36,12 @@ World& AppRunner::world() {
 
 int AppRunner::Run() {
     if (options_.prefsGet || options_.prefsDump) return RunStoreCommand();
+    if (options_.analyticsDump) {
+        Prefs::Open(options_.dataDir);
+        int code = PrintAnalyticsDump(std::cout);
+        Prefs::Close();
+        return code;
+    }
     if (!Boot()) return 1;
     int code = options_.headless ? RunHeadless() : RunWindowed();
     Shutdown();

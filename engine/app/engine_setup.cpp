@@ -8,6 +8,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
+#include "engine/services/services_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/register_ui_types.h"
 #include "engine/ui/ui_system.h"
@@ -29,6 +30,7 @@ void InstallEngineSystems(World& world, const LaunchOptions&) {
     // Installed up front so no system is first created from inside another's hook.
     TweenSystem::Obtain();
     PhysicsSystem::Get();
+    ServicesSystem::Ensure();
     if (!world.GetSystem<AudioSystem>()) world.AddSystem(std::make_unique<AudioSystem>());
     if (!world.GetSystem<UiSystem>()) world.AddSystem(std::make_unique<UiSystem>());
     // Particles age headless too; the renderer only clears the screen quads without a window.

@@ -17,9 +17,10 @@ struct Registry {
     size_t live = 0;
 };
 
+// Never destroyed: handles held by objects that outlive main (static caches) still look up.
 Registry& GetRegistry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 }  // namespace

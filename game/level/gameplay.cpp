@@ -1,5 +1,9 @@
 #include "game/level/gameplay.h"
 
+#include "game/run/pickups/gem.h"
+#include "game/run/player_loader.h"
+#include "game/tasks/task_manager.h"
+
 #include <cstdio>
 
 #include "engine/assets/prefab.h"
@@ -87,16 +91,13 @@ void Gameplay::Init() {
         }
     }
 
-    PlayerLoader.Reset();
-    gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
-        if (qv::Component* loader = g.GetComponent("PlayerLoader")) PlayerLoader = loader;
-        return !PlayerLoader;
-    });
+    PlayerLoader = gameObject()->GetComponentInChildren<game::PlayerLoader>(true);
 
-    if (resetGemCounters) resetGemCounters();
+    Gem::ResetCounters();
 
     const bool tasks = ShowsTasks(level);
-    if (tasks && checkTasks) checkTasks();
+    if (tasks)
+        if (TaskManager* manager = TaskManager::Instance()) manager->checkTask();
     if (qv::GameObject* button = TaskButton.Get()) button->SetActive(tasks);
 }
 

@@ -12,6 +12,7 @@
 namespace game {
 
 class Road;
+class PlayerLoader;
 
 class Gameplay : public qv::Component {
     QV_COMPONENT(Gameplay)
@@ -27,7 +28,7 @@ public:
     qv::Handle<qv::GameObject> playerController;
     /// The player loader among the component's children, found at Init. Held untyped and found
     /// by its registered class name so the level does not depend on the run's code.
-    qv::Handle<qv::Component> PlayerLoader;
+    qv::Handle<game::PlayerLoader> PlayerLoader;
 
     /// The live Gameplay, or none.
     static inline qv::Handle<Gameplay> Instance;
@@ -39,11 +40,6 @@ public:
     static constexpr int LEVEL_TASK = 10;
     /// Number of authored level resources; levels beyond use them in a cycle.
     static constexpr int LEVEL_LENGTH = 100;
-
-    // Steps of the level build owned by pieces that come later (gem counters, tasks); unset
-    // until those pieces install them.
-    static inline void (*resetGemCounters)() = nullptr;
-    static inline void (*checkTasks)() = nullptr;
 
     static int SkyNumber(int level);
     static int BackgroundNumber(int level);

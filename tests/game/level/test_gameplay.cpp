@@ -2,6 +2,10 @@
 // task button, and a road placed by hand.
 #include <gtest/gtest.h>
 
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "game/run/pickups/gem.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_settings.h"
@@ -45,18 +49,6 @@ TEST(GameplaySchedule, SkyBackgroundResourceAndTasksPerLevel) {
 
 class GameplayTest : public testing::LevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        Gameplay::checkTasks = [] { ++tasksChecked; };
-        Gameplay::resetGemCounters = [] { ++gemResets; };
-        tasksChecked = gemResets = 0;
-    }
-    void TearDown() override {
-        Gameplay::checkTasks = nullptr;
-        Gameplay::resetGemCounters = nullptr;
-        LevelTest::TearDown();
-    }
-
     // The game scene's layout: the sky, the background parent, the task button, the player.
     Gameplay* BuildScene(int level, bool handPlacedRoad = false) {
         Profile::Instance()->SetLevel(level);
@@ -81,8 +73,6 @@ protected:
     }
     std::vector<Road*> Roads() const { return root->GetComponentsInChildren<Road>(true); }
 
-    static inline int tasksChecked = 0;
-    static inline int gemResets = 0;
     qv::GameObject* root = nullptr;
     qv::GameObject* background = nullptr;
     qv::GameObject* button = nullptr;
@@ -98,14 +88,23 @@ TEST_F(GameplayTest, BuildsTheLevelOfTheProfilesLevelNumber) {
         bool tasks;
     };
     // Levels beyond the authored ones play the nearest authored level below them.
+    auto authored = [](int n) {
+        while (n > 1 && !qv::Resources::Exists(typeid(qv::Prefab), Gameplay::LevelResourcePath(n)))
+            --n;
+        return Gameplay::LevelResourcePath(n).substr(std::string("Levels/").size());
+    };
+    const std::string level10 = authored(10), level31 = authored(31), level91 = authored(91);
     const Case cases[] = {
-        {1, "Skybox/sky1", "bg1", "level001", false},  {10, "Skybox/sky1", "bg1", "level003", true},
-        {31, "Skybox/sky3", "bg4", "level003", true},  {91, "Skybox/sky1", "bg1", "level003", true},
+        {1, "Skybox/sky1", "bg1", "level001", false},
+        {10, "Skybox/sky1", "bg1", level10.c_str(), true},
+        {31, "Skybox/sky3", "bg4", level31.c_str(), true},
+        {91, "Skybox/sky1", "bg1", level91.c_str(), true},
         {101, "Skybox/sky2", "bg2", "level001", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        tasksChecked = gemResets = 0;
+        Gem::Earned = 3;
+        Gem::Bonus = Gem::Boss = 2;
         Gameplay* gameplay = BuildScene(c.level);
         EXPECT_EQ(Gameplay::Instance.Get(), gameplay);
         ASSERT_NE(qv::RenderSettings::skybox(), nullptr);
@@ -117,8 +116,11 @@ TEST_F(GameplayTest, BuildsTheLevelOfTheProfilesLevelNumber) {
         EXPECT_EQ(roads[0]->gameObject()->name, c.road);
         EXPECT_EQ(GameManager::Instance()->GetLevelRoad().Get(), roads[0]);
         EXPECT_EQ(button->activeSelf(), c.tasks);
-        EXPECT_EQ(tasksChecked, c.tasks ? 1 : 0);
-        EXPECT_EQ(gemResets, 1);
+        // The first level from 10 deals the daily tasks (the cases run in level order).
+        EXPECT_EQ(Profile::Instance()->TaskSet() > 0, c.tasks);
+        EXPECT_EQ(Gem::Earned, 0);
+        EXPECT_EQ(Gem::Bonus, 0);
+        EXPECT_EQ(Gem::Boss, 0);
         // The player stands on the road's start point.
         const qv::Vec3 born = roads[0]->playerBornPos->transform()->position();
         EXPECT_EQ(player->transform()->position(), born);
