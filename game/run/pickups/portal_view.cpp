@@ -1,5 +1,7 @@
 #include "game/run/pickups/portal_view.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/transform.h"
@@ -67,6 +69,8 @@ void PortalView::LateUpdate() {
         const qv::Quat turn = to->rotation() * glm::inverse(from->rotation());
         view->transform()->SetPositionAndRotation(to->TransformPoint(local),
                                                   turn * player->transform()->rotation());
+        // Start drawing at the far portal's plane, so its own frame is not in the view.
+        view->nearClipPlane = std::max(player->nearClipPlane, -local.z - 0.2f);
     }
     view->fieldOfView = player->fieldOfView;
     if (sky) view->backgroundColor = sky->Sample(view->transform()->forward());
