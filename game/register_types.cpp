@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "game/ads/register_ads_types.h"
+#include "game/bot/level_bot.h"
 #include "game/city/register_city_types.h"
 #include "game/core/dont_destroy.h"
 #include "game/core/game_init.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     RegisterRoadTypes();
     RegisterShopTypes();
     RegisterUiTypes();
+    RegisterBotTypes();
     qv::TypeRegistry::Add<GameInit>();
     qv::TypeRegistry::Add<LoadingProgress>();
     qv::TypeRegistry::Add<GameManager>();

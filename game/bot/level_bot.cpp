@@ -1,0 +1,231 @@
+#include "game/bot/level_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/app/launch_options.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/reflection.h"
+#include "engine/core/reflection_json.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
+#include "game/bot/line_planner.h"
+#include "game/bot/road_reader.h"
+#include "game/bot/steering.h"
+#include "game/core/game_manager.h"
+#include "game/core/profile.h"
+#include "game/core/scene_id.h"
+#include "game/core/scene_master.h"
+#include "game/level/gameplay.h"
+#include "game/level/road.h"
+#include "game/run/finish/finish_line.h"
+#include "game/run/pickups/gem.h"
+#include "game/run/player.h"
+#include "game/run/player_controller.h"
+#include "game/run/result/result_scene.h"
+
+namespace game {
+
+QV_REFLECT(LevelBot) {
+    t.Field("firstLevel", &LevelBot::firstLevel)
+        .Field("lastLevel", &LevelBot::lastLevel)
+        .Field("quitAtEnd", &LevelBot::quitAtEnd)
+        .Field("giveUpSeconds", &LevelBot::giveUpSeconds);
+}
+
+namespace {
+
+constexpr float kReplanSeconds = 0.2f;
+// A transformation is stopped once the swinging value comes this close to its top.
+constexpr float kTransPeak = 0.9f;
+
+qv::Vec2 Home() {
+    return {float(qv::Screen::width()) * 0.5f, float(qv::Screen::height()) * 0.35f};
+}
+
+}  // namespace
+
+std::string LevelBot::ResultLine(int level, bool won, float power, int coins, float seconds) {
+    char line[128];
+    std::snprintf(line, sizeof line, "level %d %s power %.2f coins %d seconds %.1f", level,
+                  won ? "won" : "lost", double(power), coins, double(seconds));
+    return line;
+}
+
+void LevelBot::Awake() {
+    qv::DontDestroyOnLoad(gameObject());
+}
+
+void LevelBot::Start() {
+    level_ = firstLevel;
+    pointer_ = Home();
+}
+
+void LevelBot::Feed(bool held) {
+    held_ = held;
+    qv::Input::FeedPointer(held, pointer_);
+}
+
+void LevelBot::Update() {
+    const float dt = qv::Time::unscaledDeltaTime();
+    switch (phase_) {
+        case Phase::WaitStart:
+            WaitForStart();
+            break;
+        case Phase::Tapping:
+            // The release half of the tap; the run starts once the controller is switched on.
+            if (held_) {
+                Feed(false);
+            } else if (PlayerController* pc = GameManager::Instance()->GetPlayerController();
+                       pc && pc->enabled()) {
+                pointer_ = Home();
+                Feed(true);
+                seconds_ = 0;
+                replanIn_ = 0;
+                phase_ = Phase::Running;
+            } else if (++waitFrames_ > 30) {
+                phase_ = Phase::WaitStart;  // the tap did not land: look for the button again
+                waitFrames_ = 0;
+            }
+            break;
+        case Phase::Running:
+        case Phase::Finished:
+            seconds_ += dt;
+            Run(dt);
+            break;
+        case Phase::Next:
+            NextLevel();
+            break;
+    }
+}
+
+void LevelBot::WaitForStart() {
+    if (!Gameplay::Instance) return;
+    // Give the start screen a moment to settle, as a player would.
+    if (++waitFrames_ < 10) return;
+    qv::GameObject* button = qv::GameObject::Find("StartButton");
+    if (!button || !button->activeInHierarchy()) return;
+    auto* rect = button->GetComponent<qv::RectTransform>();
+    if (!rect) return;
+    const auto r = rect->ScreenRect();
+    pointer_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    Feed(true);
+    waitFrames_ = 0;
+    phase_ = Phase::Tapping;
+}
+
+void LevelBot::Run(float dt) {
+    GameManager* manager = GameManager::Instance();
+    PlayerController* pc = manager->GetPlayerController();
+    Player* body = manager->GetPlayer();
+    if (qv::FindObjectOfType<ResultScene>()) {
+        Finish(FinishLine::Finished);
+        return;
+    }
+    if (seconds_ > giveUpSeconds) {
+        Finish(false);
+        return;
+    }
+    if (!pc || !body) return;
+    if (!body->Dead() && !FinishLine::Finished) lastPower_ = body->Power();
+    if (FinishLine::Finished) {
+        if (phase_ != Phase::Finished) lastPower_ = body->Power();
+        phase_ = Phase::Finished;
+        if (!held_) Feed(true);
+        return;
+    }
+
+    // A transformation swings a size until the next tap: let go, and tap at the top.
+    if (body->isTransTall || body->isTransWeight) {
+        const float value = body->isTransTall ? body->Tall : body->Weight;
+        const float top = body->isTransTall ? body->maxTransTallNum : body->maxTransWeightNum;
+        if (held_) {
+            Feed(false);
+        } else if (value >= top * kTransPeak) {
+            pointer_ = Home();
+            Feed(true);
+        }
+        return;
+    }
+    if (!held_) {
+        pointer_ = Home();
+        Feed(true);
+        return;
+    }
+
+    const qv::Vec3 at = pc->Position();
+    replanIn_ -= dt;
+    if (replanIn_ <= 0) {
+        replanIn_ = kReplanSeconds;
+        if (Road* road = manager->GetLevelRoad().Get()) {
+            bot::RoadView view = bot::ReadRoad(*road, at);
+            view.input.start = {body->Tall, body->Weight};
+            const bot::LineOutcome line = bot::PlanBestLine(view.input);
+            targetX_ = view.input.centre(at.z + 6);
+            for (const bot::PlannedRow& row : line.rows)
+                if (row.z > at.z + 0.2f) {
+                    targetX_ = row.x;
+                    break;
+                }
+        }
+    }
+
+    const float pixels = pc->jumping ? 0.f : bot::SteerPixels({at.x, pc->x_speed, targetX_}, dt);
+    const float next = pointer_.x + pixels;
+    if (next < 30 || next > float(qv::Screen::width()) - 30) {
+        // Out of room for the finger: lift it for a frame and put it down in the middle.
+        Feed(false);
+        return;
+    }
+    pointer_.x = next;
+    Feed(true);
+}
+
+void LevelBot::Finish(bool won) {
+    const float power = won ? Gem::Boss / 100.f : lastPower_;
+    lastLine = ResultLine(level_, won, power, Gem::Earned, seconds_);
+    std::printf("%s\n", lastLine.c_str());
+    std::fflush(stdout);
+    ++played;
+    if (won) ++wins;
+    Feed(false);
+    phase_ = Phase::Next;
+}
+
+void LevelBot::NextLevel() {
+    if (level_ >= lastLevel) {
+        if (quitAtEnd) qv::Application::Quit();
+        return;
+    }
+    ++level_;
+    Profile::Instance()->SetLevel(level_);
+    SceneMaster::Instance()->ReloadScene(SceneID::Gameplay);
+    waitFrames_ = 0;
+    phase_ = Phase::WaitStart;
+}
+
+void InstallLevelBot() {
+    const qv::LaunchOptions& o = qv::LaunchOptions::Current();
+    if (!o.autoplay) return;
+    int first = o.levelFrom > 0 ? o.levelFrom : o.level;
+    int last = o.levelFrom > 0 ? std::max(o.levelTo, o.levelFrom) : o.level;
+    if (first <= 0) first = last = Profile::Instance()->Level();
+    Profile::Instance()->SetLevel(first);
+    qv::GameObject* g = qv::GameObject::Create("LevelBot");
+    // Kept across every scene load from the start: the boot scene replaces whatever came first.
+    qv::DontDestroyOnLoad(g);
+    auto* bot = g->AddComponent<LevelBot>();
+    bot->firstLevel = first;
+    bot->lastLevel = last;
+    // A run with a frame budget ends by the budget (screenshots mid-run), not by the bot.
+    bot->quitAtEnd = o.frames < 0;
+}
+
+void RegisterBotTypes() {
+    qv::TypeRegistry::Add<LevelBot>();
+}
+
+}  // namespace game

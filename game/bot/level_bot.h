@@ -1,0 +1,62 @@
+#pragma once
+// The level bot (--autoplay): plays levels through the real input path only. It taps the start
+// button, holds the finger down to run and slides it sideways to steer along the line the
+// planner picks from the road ahead; it stops a transformation at its peak with a tap; after the
+// result screen it prints "level N won|lost power P coins C seconds S" and goes on to the next
+// level of --levels A-B, quitting the app after the last one.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace game {
+
+class LevelBot : public qv::Component {
+    QV_COMPONENT(LevelBot)
+public:
+    /// The levels to play, inclusive.
+    int firstLevel = 1;
+    int lastLevel = 1;
+    /// Quit the app after the last level.
+    bool quitAtEnd = true;
+    /// Seconds of play after which a level that never reached its result counts as lost.
+    float giveUpSeconds = 240;
+
+    /// Lines printed so far (one per level), for tests.
+    int played = 0;
+    int wins = 0;
+    std::string lastLine;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    /// The line the bot prints for a level.
+    static std::string ResultLine(int level, bool won, float power, int coins, float seconds);
+
+private:
+    enum class Phase { WaitStart, Tapping, Running, Finished, Next };
+
+    void WaitForStart();
+    void Run(float dt);
+    void Finish(bool won);
+    void NextLevel();
+    void Feed(bool held);
+
+    Phase phase_ = Phase::WaitStart;
+    int level_ = 1;
+    int waitFrames_ = 0;
+    float seconds_ = 0;
+    float replanIn_ = 0;
+    float targetX_ = 0;
+    qv::Vec2 pointer_{0, 0};
+    bool held_ = false;
+    float lastPower_ = 0;
+};
+
+/// Adds the bot to the game when the command line asks for autoplay (called after boot).
+void InstallLevelBot();
+/// Registers the bot's component types.
+void RegisterBotTypes();
+
+}  // namespace game

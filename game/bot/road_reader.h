@@ -1,0 +1,35 @@
+#pragma once
+// Reads the live level road the way a player reads it from the screen: every gate, obstacle and
+// pickup still standing, where it stands, how wide it is and what its label says; and where the
+// road's centre runs.
+#include <vector>
+
+#include "engine/math/math.h"
+#include "game/bot/line_planner.h"
+
+namespace game {
+class Road;
+}
+
+namespace game::bot {
+
+/// Bonus gems behind an entry portal, as the planner counts them.
+constexpr int kPortalGems = 18;
+/// Beyond this z the body is in the bonus area (the portal carries it a thousand units on).
+constexpr float kBonusAreaZ = 900;
+
+struct RoadView {
+    PlanInput input;
+    /// Centre-line samples (x, z) of the solid road parts, by z.
+    std::vector<qv::Vec2> centre;
+    float bonusCentreX = 0;
+};
+
+/// The elements of `road` ahead of `position` that can still be touched, and the centre line.
+/// Inside the bonus area only its own elements count, outside it only the road's.
+RoadView ReadRoad(Road& road, const qv::Vec3& position);
+
+/// Road centre x at z from centre-line samples sorted by z (the nearest end beyond them).
+float CentreFromSamples(const std::vector<qv::Vec2>& samples, float z);
+
+}  // namespace game::bot
