@@ -1,0 +1,93 @@
+// The planner picks the line a good player takes: the helpful side of a pair, around bombs, over
+// a wall from a spring pad, through a switch that clears the way, and never into a trap.
+#include <gtest/gtest.h>
+
+#include "game/bot/line_planner.h"
+
+namespace game::bot {
+namespace {
+
+RoadElement At(ElementKind kind, const char* calc, float x, float z, float half = 1.4f) {
+    RoadElement e;
+    e.effect = {kind, calc, ""};
+    e.x = x;
+    e.z = z;
+    e.halfWidth = half;
+    return e;
+}
+
+float XAt(const LineOutcome& line, float z) {
+    for (const PlannedRow& r : line.rows)
+        if (std::abs(r.z - z) < 0.01f) return r.x;
+    ADD_FAILURE() << "no row at " << z;
+    return 0;
+}
+
+TEST(LinePlanner, TakesTheHelpfulSideOfAPair) {
+    PlanInput in;
+    in.elements = {At(ElementKind::TallGate, "-10", -2, 15),
+                   At(ElementKind::TallGate, "+20", 2, 15)};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_GT(XAt(best, 15), 0.5f);
+    EXPECT_FLOAT_EQ(best.size.tall, 0.4f);
+    const LineOutcome careless = FollowStraightLine(in);
+    EXPECT_FLOAT_EQ(careless.size.tall, 0.2f) << "the centre line passes between the gates";
+}
+
+TEST(LinePlanner, LooksPastTheGreedyChoice) {
+    // +30 on the left runs into bombs too soon to dodge; the smaller gain is the living line.
+    PlanInput in;
+    in.elements = {
+        At(ElementKind::TallGate, "+30", -2, 15), At(ElementKind::WeightGate, "+10", 2, 15),
+        At(ElementKind::Bomb, "-40", -2, 19, 0.65f), At(ElementKind::Bomb, "-40", 0, 19, 0.65f)};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_TRUE(best.alive);
+    EXPECT_GT(XAt(best, 15), 0.5f);
+    EXPECT_FLOAT_EQ(best.size.weight, 0.3f);
+}
+
+TEST(LinePlanner, SteersAroundBombsAndCollectsGems) {
+    PlanInput in;
+    in.elements = {At(ElementKind::Bomb, "-30", 0, 12, 0.65f),
+                   At(ElementKind::Gem, "", 2, 20, 0.5f), At(ElementKind::Gem, "", 2, 22, 0.5f)};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_TRUE(best.alive);
+    EXPECT_EQ(best.gems, 2);
+    EXPECT_FALSE(FollowStraightLine(in).alive);
+}
+
+TEST(LinePlanner, JumpsAWallFromASpringPad) {
+    PlanInput in;
+    in.start = {0.15f, 0.15f};
+    in.elements = {At(ElementKind::Kicker, "", 1.8f, 14, 1.2f),
+                   At(ElementKind::Wall, "-20", 0, 20.5f, 2.9f)};
+    in.elements[1].effect.second = "-20";
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_TRUE(best.alive) << "only the pad's lane clears the wall";
+    EXPECT_GT(XAt(best, 14), 0.3f);
+    EXPECT_FALSE(FollowStraightLine(in).alive);
+}
+
+TEST(LinePlanner, ASwitchClearsTheRowItMoves) {
+    PlanInput in;
+    in.elements = {At(ElementKind::Transmuter, "", 2.2f, 14, 0.8f),
+                   At(ElementKind::Bomb, "-25", -2, 26, 0.65f),
+                   At(ElementKind::Bomb, "-25", 0, 26, 0.65f),
+                   At(ElementKind::Bomb, "-25", 2, 26, 0.65f)};
+    in.elements[0].clears = {1, 2, 3};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_TRUE(best.alive);
+    EXPECT_GT(XAt(best, 14), 1.2f);
+}
+
+TEST(LinePlanner, NeverPlansASidestepFasterThanTheBodyMoves) {
+    // The good gate sits across the road only two units after the start: out of reach.
+    PlanInput in;
+    in.startX = -2;
+    in.elements = {At(ElementKind::TallGate, "+10", -2, 5), At(ElementKind::TallGate, "*3", 2, 5)};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_LT(XAt(best, 5), 0);
+}
+
+}  // namespace
+}  // namespace game::bot
