@@ -67,6 +67,7 @@ int AppRunner::RunStoreCommand() {
 
 bool AppRunner::Boot() {
     if (!options_.assetsRoot.empty()) Resources::SetAssetsRoot(options_.assetsRoot);
+    if (!options_.assetsOverlay.empty()) Resources::SetOverlayRoot(options_.assetsOverlay);
     Prefs::Open(options_.dataDir);
     RegisterEngineTypes();
     if (hooks_.registerTypes) hooks_.registerTypes();
@@ -132,6 +133,7 @@ void AppRunner::Shutdown() {
     }
     world_->Quit();
     recorder_.Close();
+    if (!options_.assetsOverlay.empty()) Resources::SetOverlayRoot({});
     world_.reset();
     Prefs::Close();
 }

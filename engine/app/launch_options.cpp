@@ -30,6 +30,7 @@ std::string LaunchOptions::Usage() {
            "  --frames N            quit after N frames\n"
            "  --data-dir DIR        where progress and outboxes are stored\n"
            "  --assets DIR          the assets folder (default: the built-in one)\n"
+           "  --assets-overlay DIR  resources in DIR/Resources win over the assets folder's\n"
            "  --level N             start at level N\n"
            "  --levels A-B          play levels A to B (with --autoplay)\n"
            "  --autoplay            the level bot plays\n"
@@ -94,6 +95,8 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (!value(i, "--data-dir", dataDir)) return false;
         } else if (a == "--assets") {
             if (!value(i, "--assets", assetsRoot)) return false;
+        } else if (a == "--assets-overlay") {
+            if (!value(i, "--assets-overlay", assetsOverlay)) return false;
         } else if (a == "--dump-scene") {
             if (!value(i, "--dump-scene", dumpScene)) return false;
         } else if (a == "--screenshot") {

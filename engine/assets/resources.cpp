@@ -27,6 +27,7 @@ struct State {
     // Recursive: a loader may load what it refers to (a prefab its nested prefabs).
     std::recursive_mutex mutex;
     std::filesystem::path root = QV_SOURCE_ASSETS_DIR;
+    std::filesystem::path overlay;  // empty: none
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     // None is cached too: a missing or broken resource is looked at (and reported) once.
     std::map<CacheKey, std::shared_ptr<Asset>> cache;
@@ -80,6 +81,11 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
 // The first file with one of the loader's endings, or an empty path.
 std::filesystem::path FindFile(const State& s, const LoaderEntry& loader, std::string_view path) {
     std::error_code ec;
+    if (!s.overlay.empty())
+        for (auto& ext : loader.extensions) {
+            auto file = s.overlay / "Resources" / (std::string(path) + ext);
+            if (std::filesystem::is_regular_file(file, ec)) return file;
+        }
     for (auto& ext : loader.extensions) {
         auto file = s.root / "Resources" / (std::string(path) + ext);
         if (std::filesystem::is_regular_file(file, ec)) return file;
@@ -93,6 +99,13 @@ void Resources::SetAssetsRoot(std::filesystem::path root) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.root = std::move(root);
+    s.cache.clear();
+}
+
+void Resources::SetOverlayRoot(std::filesystem::path overlay) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.overlay = std::move(overlay);
     s.cache.clear();
 }
 

@@ -37,6 +37,9 @@ public:
     /// The assets folder (holding Resources/ and Scenes/). Defaults to the source tree's assets.
     static void SetAssetsRoot(std::filesystem::path root);
     static const std::filesystem::path& assetsRoot();
+    /// A second assets folder whose Resources/ files win over the main ones (a designer trying a
+    /// level, a test playing its own fixtures); empty for none.
+    static void SetOverlayRoot(std::filesystem::path overlay);
 
     using Loader = std::function<std::shared_ptr<Asset>(const LoadRequest&)>;
     /// Registers how assets of `type` load; `extensions` are tried in order (".json", ".png").

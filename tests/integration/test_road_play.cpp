@@ -42,6 +42,10 @@ protected:
         Prefs::Close();
         LaunchOptions options;
         options.level = level;
+        // Hand-made levels 4 and 5 that show off the road's elements, laid over the shipped ones.
+        options.assetsOverlay = (std::filesystem::path(QV_SOURCE_ASSETS_DIR).parent_path() /
+                                 "tests/assets_fixtures/road_play")
+                                    .string();
         game = std::make_unique<GameHarness>(options, dataDir);
         if (!game->Boot()) return nullptr;
         if (!game->RunUntil([] { return SceneLoaded("Gameplay"); }, 30.0)) return nullptr;
