@@ -13,6 +13,7 @@ struct LaunchOptions {
     long frames = -1;        // stop after this many frames; -1 runs until quit
     std::string dataDir;     // where the key-value store and outboxes live
     std::string assetsRoot;  // empty: the built-in assets folder
+    std::string assetsOverlay;  // resources here win over the assets folder's
     std::string dumpScene;   // write the scene tree as JSON here at exit
     std::string screenshot;  // windowed: write a PNG of the last frame here
     std::optional<std::string> prefsGet;
