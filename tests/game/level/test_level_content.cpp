@@ -71,12 +71,23 @@ TEST_F(LevelContentTest, EveryAuthoredLevelBuildsARoad) {
             EXPECT_TRUE(solid->Initialized);
         }
         EXPECT_GT(road->Length, 50);
-        // Consecutive parts join: each starts where the previous one ends.
-        for (size_t i = 1; i < road->roadParts.size(); ++i)
-            EXPECT_LT(glm::distance(road->roadParts[i]->GetPointAtTime(0),
-                                    road->roadParts[i - 1]->EndPoint()),
-                      0.01f)
-                << "part " << i;
+        // Consecutive parts join: each starts where the previous one ends, or a water pool
+        // (which brings its own sunken floor) fills the gap between them.
+        std::vector<float> pools;
+        level->VisitTree(true, [&](const qv::GameObject& g) {
+            if (g.name.rfind("WaterPool", 0) == 0) pools.push_back(g.transform()->position().z);
+            return true;
+        });
+        for (size_t i = 1; i < road->roadParts.size(); ++i) {
+            const qv::Vec3 end = road->roadParts[i - 1]->EndPoint();
+            const qv::Vec3 start = road->roadParts[i]->GetPointAtTime(0);
+            if (glm::distance(start, end) < 0.02f) continue;  // files keep two decimals
+            bool bridged = false;
+            for (float z : pools)
+                bridged |= z >= end.z - 1 && z <= start.z + 1;
+            EXPECT_TRUE(bridged) << "part " << i << " starts " << glm::distance(start, end)
+                                 << " units from the previous part's end with no pool between";
+        }
         // Scenery of every block wears the road's theme.
         ASSERT_FALSE(road->environmentParts.empty());
         for (auto& block : road->environmentParts) {
