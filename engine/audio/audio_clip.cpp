@@ -22,22 +22,22 @@ AudioClip::AudioClip() : impl_(std::make_unique<Impl>()) {}
 AudioClip::~AudioClip() = default;
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string clipName) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         Log::Error("audio clip \"", clipName, "\": not a readable WAV (", SDL_GetError(), ")");
         return nullptr;
     }
     SDL_FreeWAV(buffer);
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(clipName);
-    clip->frequency = spec.freq;
-    clip->channels = spec.channels;
-    int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes > 0 && spec.freq > 0)
-        clip->length = float(length / Uint32(frameBytes)) / float(spec.freq);
+    clip->frequency = wav.freq;
+    clip->channels = wav.channels;
+    int frameBytes = int(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes > 0 && wav.freq > 0)
+        clip->length = float(length / Uint32(frameBytes)) / float(wav.freq);
     clip->impl_->wav = std::move(bytes);
     return clip;
 }
