@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/core/common_tools.h"
 #include "game/core/game_init.h"
 
@@ -69,13 +70,7 @@ void LoadingProgress::Stage(int index) {
             if (auto* init = root->GetComponent<GameInit>()) init->LoadNext();
         return;
     }
-    qv::Handle<qv::Image> image = fill;
-    qv::Tweens::To([image] { return image ? image->fillAmount : 0.f; },
-                   [image](float v) {
-                       if (image) image->fillAmount = v;
-                   },
-                   kStages[index].to, kStages[index].seconds)
-        .SetTarget(fill.Get()->gameObject())
+    qv::TweenFill(fill.Get(), kStages[index].to, kStages[index].seconds)
         .SetEase(qv::Ease::Linear)
         .OnComplete([self, index] {
             if (self) self->Stage(index + 1);
