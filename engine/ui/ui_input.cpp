@@ -1,5 +1,6 @@
 #include "engine/ui/ui_input.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
@@ -36,7 +37,7 @@ UiHit UiInput::Raycast(Vec2 p) {
         if (!node.blocksRaycasts) return;
         bool inside = false, checked = false;
         for (auto& c : node.object->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentCast<Graphic>(c.get());
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             if (!checked) {
                 checked = true;
