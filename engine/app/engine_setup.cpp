@@ -26,13 +26,14 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
 }
 
-void InstallEngineSystems(World& world, const LaunchOptions&) {
+void InstallEngineSystems(World& world, const LaunchOptions& options) {
     // Installed up front so no system is first created from inside another's hook.
     TweenSystem::Obtain();
     PhysicsSystem::Get();
     ServicesSystem::Ensure();
     if (!world.GetSystem<AudioSystem>()) world.AddSystem(std::make_unique<AudioSystem>());
-    if (!world.GetSystem<UiSystem>()) world.AddSystem(std::make_unique<UiSystem>());
+    if (!world.GetSystem<UiSystem>())
+        world.AddSystem(std::make_unique<UiSystem>(/*drawsToScreen=*/!options.headless));
     // Particles age headless too; the renderer only clears the screen quads without a window.
     if (!world.GetSystem<Renderer>()) InstallRenderSystems(world);
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/ui_input.h"
@@ -7,7 +8,7 @@
 
 namespace qv {
 
-UiSystem::UiSystem() {
+UiSystem::UiSystem(bool drawsToScreen) : drawsToScreen_(drawsToScreen) {
     UiInput::Reset();
 }
 
@@ -21,7 +22,7 @@ void UiSystem::BuildQuads(std::vector<Quad2D>& out) {
     ui_detail::WalkCanvases([&](const ui_detail::UiNode& node) {
         if (node.alpha <= 0) return;
         for (auto& c : node.object->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentCast<Graphic>(c.get());
             if (!g || !g->isActiveAndEnabled()) continue;
             ctx.layout = node.layout;
             ctx.groupAlpha = node.alpha;
@@ -31,6 +32,10 @@ void UiSystem::BuildQuads(std::vector<Quad2D>& out) {
 }
 
 void UiSystem::Render() {
+    if (!drawsToScreen_) {
+        Gui::Flush();
+        return;
+    }
     quads_.clear();
     BuildQuads(quads_);
     lastQuadCount_ = quads_.size();

@@ -9,7 +9,9 @@ namespace qv {
 
 class UiSystem final : public EngineSystem {
 public:
-    UiSystem();
+    /// `drawsToScreen` false: a headless run, where nothing would ever show the quads; Render
+    /// then only ends the frame's immediate-mode labels. Layout and input work the same.
+    explicit UiSystem(bool drawsToScreen = true);
     /// Button presses and clicks for this frame.
     void Update() override;
     /// Submits every active canvas to Canvas2D, then this frame's immediate-mode labels.
@@ -23,6 +25,7 @@ public:
     size_t lastQuadCount() const { return lastQuadCount_; }
 
 private:
+    bool drawsToScreen_;
     std::vector<Quad2D> quads_;
     size_t lastQuadCount_ = 0;
 };
