@@ -9,6 +9,7 @@
 #include "engine/core/input.h"
 #include "engine/core/reflection.h"
 #include "engine/core/reflection_json.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
@@ -25,7 +26,6 @@
 #include "game/run/pickups/gem.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
-#include "game/run/result/result_scene.h"
 
 namespace game {
 
@@ -41,6 +41,9 @@ namespace {
 constexpr float kReplanSeconds = 0.2f;
 // A transformation is stopped once the swinging value comes this close to its top.
 constexpr float kTransPeak = 0.9f;
+// The stretch of road ahead the body must stay on while it steers, and how far inside the edge.
+constexpr float kLookAhead = 2.f;
+constexpr float kEdgeKeep = 0.25f;
 
 qv::Vec2 Home() {
     return {float(qv::Screen::width()) * 0.5f, float(qv::Screen::height()) * 0.35f};
@@ -121,7 +124,10 @@ void LevelBot::Run(float dt) {
     GameManager* manager = GameManager::Instance();
     PlayerController* pc = manager->GetPlayerController();
     Player* body = manager->GetPlayer();
-    if (qv::FindObjectOfType<ResultScene>()) {
+    // The result screen is up: the run is over, won or lost. (Asked of the scene list, not by
+    // searching every object each frame, which cost more than the rest of the game together.)
+    if (const qv::Scene* result = qv::SceneManager::GetSceneByName(SceneName(SceneID::Result));
+        result && result->isLoaded()) {
         Finish(FinishLine::Finished);
         return;
     }
@@ -161,7 +167,7 @@ void LevelBot::Run(float dt) {
     if (replanIn_ <= 0) {
         replanIn_ = kReplanSeconds;
         if (Road* road = manager->GetLevelRoad().Get()) {
-            bot::RoadView view = bot::ReadRoad(*road, at);
+            bot::RoadView view = reader_.Read(*road, at);
             view.input.start = {body->Tall, body->Weight};
             const bot::LineOutcome line = bot::PlanBestLine(view.input);
             targetX_ = view.input.centre(at.z + 6);
@@ -170,6 +176,8 @@ void LevelBot::Run(float dt) {
                     targetX_ = row.x;
                     break;
                 }
+            // Head for the next row without leaving the road on the way there.
+            targetX_ = view.OnRoad(targetX_, at.z + kLookAhead, kEdgeKeep);
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "game/bot/road_reader.h"
 
 namespace game {
 
@@ -52,6 +53,7 @@ private:
     qv::Vec2 pointer_{0, 0};
     bool held_ = false;
     float lastPower_ = 0;
+    bot::RoadReader reader_;
 };
 
 /// Adds the bot to the game when the command line asks for autoplay (called after boot).

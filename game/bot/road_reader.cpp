@@ -65,10 +65,27 @@ private:
     std::map<const qv::GameObject*, int> byObject_;
 };
 
-template <class T, class Fn>
-void Each(qv::GameObject* root, Fn fn) {
-    for (T* c : root->GetComponentsInChildren<T>(false))
-        fn(*c);
+// Samples of a solid part's centre line every two units; the narrowest part sets the width.
+void AddCentreLine(std::vector<qv::Vec2>& centre, float& halfWidth, RoadCreator::SolidRoad& part,
+                   bool anyBefore) {
+    const float half = std::abs(part.Width);
+    halfWidth = anyBefore ? std::min(halfWidth, half) : half;
+    const float len = std::max(1.f, part.Length());
+    for (float s = 0; s <= len; s += 2) {
+        const qv::Vec3 p = part.GetPointAtTime(s / len);
+        centre.push_back({p.x, p.z});
+    }
+}
+
+// An end whose exit lies far away carries the body to (or back from) the bonus area.
+void AddPortal(Collector& add, RoadView& view, const PortalTransition& p) {
+    const PortalTransition* exit = p.exit.Get();
+    if (!exit) return;
+    const float jump = std::abs(exit->transform()->position().z - p.transform()->position().z);
+    if (jump < 100) return;
+    const bool intoBonus = exit->transform()->position().z > kBonusAreaZ;
+    if (intoBonus) view.bonusCentreX = exit->transform()->position().x;
+    add.Add(p, {ElementKind::Gem, intoBonus ? std::to_string(kPortalGems) : "1", ""});
 }
 
 }  // namespace
@@ -84,64 +101,100 @@ float CentreFromSamples(const std::vector<qv::Vec2>& s, float z) {
     return a.x + (b.x - a.x) * f;
 }
 
-RoadView ReadRoad(Road& road, const qv::Vec3& at) {
-    RoadView view;
-    qv::GameObject* root = road.gameObject();
-    for (auto* part : root->GetComponentsInChildren<RoadCreator::SolidRoad>(false)) {
-        const float len = std::max(1.f, part->Length());
-        for (float s = 0; s <= len; s += 2)
-            view.centre.push_back(
-                {part->GetPointAtTime(s / len).x, part->GetPointAtTime(s / len).z});
-    }
-    std::sort(view.centre.begin(), view.centre.end(),
-              [](const qv::Vec2& a, const qv::Vec2& b) { return a.y < b.y; });
+float RoadView::OnRoad(float x, float z, float keep) const {
+    const float c = input.centre(z);
+    const float room = std::max(0.f, halfWidth - keep);
+    return std::clamp(x, c - room, c + room);
+}
 
-    Collector add(view, at);
-    Each<TallGate>(root, [&](TallGate& g) {
-        add.Add(g, {ElementKind::TallGate, g.calculation, ""});
-    });
-    Each<WeightGate>(root, [&](WeightGate& g) {
-        add.Add(g, {ElementKind::WeightGate, g.calculation, ""});
-    });
-    Each<Barrier>(root, [&](Barrier& b) {
-        if (b.active) add.Add(b, {ElementKind::Barrier, b.calculation, ""});
-    });
-    Each<Bomb>(root, [&](Bomb& b) { add.Add(b, {ElementKind::Bomb, b.calculation, ""}); });
-    Each<Cutter>(root, [&](Cutter& c) { add.Add(c, {ElementKind::Cutter, c.calculation, ""}); });
-    Each<Wall>(root, [&](Wall& w) {
-        add.Add(w, {ElementKind::Wall, w.calculationTall, w.calculationWeight});
-    });
-    Each<Scaler>(root, [&](Scaler& s) {
-        add.Add(s, {ElementKind::Scaler, s.calculationTall, s.calculationWeight});
-    });
-    Each<Gem>(root, [&](Gem& g) { add.Add(g, {ElementKind::Gem, "", ""}); });
-    Each<Kicker>(root, [&](Kicker& k) { add.Add(k, {ElementKind::Kicker, "", ""}); });
-    Each<TransGate>(root, [&](TransGate& g) { add.Add(g, {ElementKind::TransGate, "", ""}); });
-    Each<PortalTransition>(root, [&](PortalTransition& p) {
-        // An end whose exit lies far away carries the body to (or back from) the bonus area.
-        const PortalTransition* exit = p.exit.Get();
-        if (!exit) return;
-        const float jump = std::abs(exit->transform()->position().z - p.transform()->position().z);
-        if (jump < 100) return;
-        const bool intoBonus = exit->transform()->position().z > kBonusAreaZ;
-        if (intoBonus) view.bonusCentreX = exit->transform()->position().x;
-        add.Add(p, {ElementKind::Gem, intoBonus ? std::to_string(kPortalGems) : "1", ""});
-    });
-    // Switches last: what they clear must already be listed.
-    Each<Transmuter>(root, [&](Transmuter& t) {
-        const int i = add.Add(t, {ElementKind::Transmuter, "", ""});
+namespace {
+
+// Element classes the bot reads (a solid road part gives the centre line instead).
+bool IsElement(qv::Component* c) {
+    return qv::ComponentCast<TallGate>(c) || qv::ComponentCast<WeightGate>(c) ||
+           qv::ComponentCast<Barrier>(c) || qv::ComponentCast<Bomb>(c) ||
+           qv::ComponentCast<Cutter>(c) || qv::ComponentCast<Wall>(c) ||
+           qv::ComponentCast<Scaler>(c) || qv::ComponentCast<Gem>(c) ||
+           qv::ComponentCast<Kicker>(c) || qv::ComponentCast<TransGate>(c) ||
+           qv::ComponentCast<PortalTransition>(c) || qv::ComponentCast<Transmuter>(c);
+}
+
+void AddElement(Collector& add, RoadView& view, qv::Component* c) {
+    if (auto* gate = qv::ComponentCast<TallGate>(c)) {
+        add.Add(*gate, {ElementKind::TallGate, gate->calculation, ""});
+    } else if (auto* gate = qv::ComponentCast<WeightGate>(c)) {
+        add.Add(*gate, {ElementKind::WeightGate, gate->calculation, ""});
+    } else if (auto* barrier = qv::ComponentCast<Barrier>(c)) {
+        if (barrier->active) add.Add(*barrier, {ElementKind::Barrier, barrier->calculation, ""});
+    } else if (auto* bomb = qv::ComponentCast<Bomb>(c)) {
+        add.Add(*bomb, {ElementKind::Bomb, bomb->calculation, ""});
+    } else if (auto* cutter = qv::ComponentCast<Cutter>(c)) {
+        add.Add(*cutter, {ElementKind::Cutter, cutter->calculation, ""});
+    } else if (auto* wall = qv::ComponentCast<Wall>(c)) {
+        add.Add(*wall, {ElementKind::Wall, wall->calculationTall, wall->calculationWeight});
+    } else if (auto* scaler = qv::ComponentCast<Scaler>(c)) {
+        add.Add(*scaler, {ElementKind::Scaler, scaler->calculationTall, scaler->calculationWeight});
+    } else if (auto* gem = qv::ComponentCast<Gem>(c)) {
+        add.Add(*gem, {ElementKind::Gem, "", ""});
+    } else if (auto* kicker = qv::ComponentCast<Kicker>(c)) {
+        add.Add(*kicker, {ElementKind::Kicker, "", ""});
+    } else if (auto* trans = qv::ComponentCast<TransGate>(c)) {
+        add.Add(*trans, {ElementKind::TransGate, "", ""});
+    } else if (auto* portal = qv::ComponentCast<PortalTransition>(c)) {
+        AddPortal(add, view, *portal);
+    } else if (auto* pad = qv::ComponentCast<Transmuter>(c)) {
+        const int i = add.Add(*pad, {ElementKind::Transmuter, "", ""});
         if (i < 0) return;
-        for (const TransmuteStruct& entry : t.transmutes) {
+        for (const TransmuteStruct& entry : pad->transmutes) {
             const qv::GameObject* target = entry.target.Get();
             if (!target || entry.isTransmuted) continue;
             const int hit = add.Find(target);
             if (hit >= 0) view.input.elements[size_t(i)].clears.push_back(hit);
         }
-    });
+    }
+}
 
-    const std::vector<qv::Vec2> samples = view.centre;
+}  // namespace
+
+void RoadReader::Index(Road& road) {
+    road_ = &road;
+    centre_.clear();
+    elements_.clear();
+    halfWidth_ = 3;
+    bool anyPart = false;
+    std::vector<qv::Handle<qv::Component>> switches;
+    // Inactive objects too: the bonus area's way out only shows once the body is inside.
+    road.gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
+        for (const auto& owned : g.components()) {
+            qv::Component* c = owned.get();
+            if (auto* part = qv::ComponentCast<RoadCreator::SolidRoad>(c)) {
+                if (g.activeInHierarchy()) AddCentreLine(centre_, halfWidth_, *part, anyPart);
+                anyPart = true;
+            } else if (qv::ComponentCast<Transmuter>(c)) {
+                switches.push_back(c);
+            } else if (IsElement(c)) {
+                elements_.push_back(c);
+            }
+        }
+        return true;
+    });
+    // Switches last: what they clear must already be listed.
+    elements_.insert(elements_.end(), switches.begin(), switches.end());
+    std::sort(centre_.begin(), centre_.end(),
+              [](const qv::Vec2& a, const qv::Vec2& b) { return a.y < b.y; });
+}
+
+RoadView RoadReader::Read(Road& road, const qv::Vec3& at) {
+    if (road_.Get() != &road) Index(road);
+    RoadView view;
+    view.centre = centre_;
+    view.halfWidth = halfWidth_;
+    Collector add(view, at);
+    for (const qv::Handle<qv::Component>& element : elements_)
+        if (qv::Component* c = element.Get()) AddElement(add, view, c);
+
     const float bonusX = view.bonusCentreX;
-    view.input.centre = [samples, bonusX](float z) {
+    view.input.centre = [samples = centre_, bonusX](float z) {
         return z > kBonusAreaZ ? bonusX : CentreFromSamples(samples, z);
     };
     view.input.startX = at.x;

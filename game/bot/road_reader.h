@@ -4,6 +4,8 @@
 // road's centre runs.
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "game/bot/line_planner.h"
 
@@ -23,11 +25,31 @@ struct RoadView {
     /// Centre-line samples (x, z) of the solid road parts, by z.
     std::vector<qv::Vec2> centre;
     float bonusCentreX = 0;
+    /// Half the width of the narrowest solid road part.
+    float halfWidth = 3;
+
+    /// `x` moved onto the road at distance `z`, `keep` inside its edge: where the body may stand
+    /// while it runs towards a row further ahead (the road bends under a line aimed at it).
+    float OnRoad(float x, float z, float keep) const;
 };
 
-/// The elements of `road` ahead of `position` that can still be touched, and the centre line.
-/// Inside the bonus area only its own elements count, outside it only the road's.
-RoadView ReadRoad(Road& road, const qv::Vec3& position);
+/// Reads a level's road again and again as the body runs along it. The elements and the centre
+/// line are found once per road (the level holds thousands of scenery objects to look past);
+/// each read then only asks the elements found where they stand and whether they still do.
+class RoadReader {
+public:
+    /// The elements of `road` ahead of `position` that can still be touched, and the centre
+    /// line. Inside the bonus area only its own elements count, outside it only the road's.
+    RoadView Read(Road& road, const qv::Vec3& position);
+
+private:
+    void Index(Road& road);
+
+    qv::Handle<Road> road_;
+    std::vector<qv::Vec2> centre_;
+    float halfWidth_ = 3;
+    std::vector<qv::Handle<qv::Component>> elements_;
+};
 
 /// Road centre x at z from centre-line samples sorted by z (the nearest end beyond them).
 float CentreFromSamples(const std::vector<qv::Vec2>& samples, float z);
