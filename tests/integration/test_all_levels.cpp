@@ -54,11 +54,7 @@ Played PlayLevels(int first, int last) {
 
 class AllLevels : public ::testing::TestWithParam<int> {};
 
-// Off in the default run for now: the bot still loses level 33 (the character falls through the
-// world between the bonus portal and its return exit), and under the sanitizers a hundred levels
-// take far longer than the suite should. Run it with --gtest_also_run_disabled_tests, ideally
-// with QV_LEVELS_BINARY set to a release build.
-TEST_P(AllLevels, DISABLED_TheBotWinsEveryLevel) {
+TEST_P(AllLevels, TheBotWinsEveryLevel) {
     const int first = GetParam() * kLevelsPerCase + 1;
     const int last = first + kLevelsPerCase - 1;
     const Played played = PlayLevels(first, last);
