@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/recent.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/service_settings.h"
@@ -61,6 +62,9 @@ void OpenDb(AnalyticsState& s, const std::filesystem::path& file) {
     }
 }
 
+// The table holds every event; memory only the recent ones (a long session reports thousands).
+constexpr size_t kEventsKept = 1000;
+
 void Append(Analytics::Event e) {
     AnalyticsState& s = State();
     if (!s.initialized)
@@ -75,7 +79,7 @@ void Append(Analytics::Event e) {
             Log::Error("analytics event not stored: ", sqlite3_errmsg(s.db));
         sqlite3_reset(s.insert);
     }
-    s.events.push_back(std::move(e));
+    AppendRecent(s.events, std::move(e), kEventsKept);
 }
 
 void Notify() {

@@ -53,7 +53,8 @@ public:
         std::string name;  // progression name, placement, or ad-unit id
         double value = 0;  // impression revenue
     };
-    /// Events reported since Initialize, oldest first.
+    /// Events reported since Initialize, oldest first (the latest thousand or more; the table
+    /// keeps them all).
     static const std::vector<Event>& events();
     /// The events table file of this data folder.
     static std::filesystem::path DatabasePath();

@@ -3,10 +3,14 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/recent.h"
 #include "engine/services/quilm_outbox.h"
 
 namespace qv {
 namespace {
+// Calls are recorded for looking back at; a long session makes thousands.
+constexpr size_t kCallsKept = 1000;
+
 struct Bridge {
     std::mutex mutex;
     std::vector<JavaCall> calls;
@@ -47,7 +51,7 @@ JavaValue Dispatch(JavaCall call, const std::string& handlerName) {
     {
         std::lock_guard lock(b.mutex);
         InstallBuiltInsLocked(b);
-        b.calls.push_back(call);
+        AppendRecent(b.calls, call, kCallsKept);
         if (call.kind == JavaCall::Kind::SetStatic && !call.args.empty())
             b.fields[{call.className, call.member}] = call.args.front();
         auto it = b.handlers.find(handlerName);

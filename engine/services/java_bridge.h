@@ -63,7 +63,7 @@ public:
     static JavaValue CallObject(const JavaObject& object, const std::string& method,
                                 std::vector<JavaValue> args = {});
 
-    /// Every call so far, oldest first.
+    /// The calls so far, oldest first (the latest thousand or more).
     static std::vector<JavaCall> calls();
     static void ClearCalls();
 
