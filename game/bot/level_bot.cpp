@@ -45,6 +45,19 @@ constexpr float kTransPeak = 0.9f;
 constexpr float kLookAhead = 2.f;
 constexpr float kEdgeKeep = 0.25f;
 
+// The buttons a player taps between levels.
+constexpr const char* kCloseLink = "QuitButton";
+constexpr const char* kDeclineLook = "ResultCanvas/WinGroup/ClaimGroup/DeclineButton";
+constexpr const char* kNextLevelButton = "Canvas/NextLevel/Button";
+// The close link's fade-in, and how long the bot waits for the way on before moving on itself.
+constexpr float kFadeInSeconds = 3.5f;
+constexpr float kLoopPatience = 90.f;
+
+bool SceneShown(SceneID id) {
+    const qv::Scene* scene = qv::SceneManager::GetSceneByName(SceneName(id));
+    return scene && scene->isLoaded();
+}
+
 qv::Vec2 Home() {
     return {float(qv::Screen::width()) * 0.5f, float(qv::Screen::height()) * 0.35f};
 }
@@ -74,6 +87,12 @@ void LevelBot::Feed(bool held) {
 
 void LevelBot::Update() {
     const float dt = qv::Time::unscaledDeltaTime();
+    if (releaseNext_) {
+        // The second half of a button tap.
+        releaseNext_ = false;
+        Feed(false);
+        return;
+    }
     switch (phase_) {
         case Phase::WaitStart:
             WaitForStart();
@@ -99,14 +118,82 @@ void LevelBot::Update() {
             seconds_ += dt;
             Run(dt);
             break;
+        case Phase::Result:
+            LeaveResult(dt);
+            break;
+        case Phase::City:
+            LeaveCity(dt);
+            break;
         case Phase::Next:
             NextLevel();
             break;
     }
 }
 
+bool LevelBot::TapButton(const char* path) {
+    qv::GameObject* button = qv::GameObject::Find(path);
+    if (!button || !button->activeInHierarchy()) return false;
+    auto* rect = button->GetComponent<qv::RectTransform>();
+    if (!rect) return false;
+    const auto r = rect->ScreenRect();
+    pointer_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    Feed(true);
+    releaseNext_ = true;
+    return true;
+}
+
+void LevelBot::MoveOn(Phase next) {
+    phase_ = next;
+    phaseSeconds_ = 0;
+    waitFrames_ = 0;
+}
+
+void LevelBot::LeaveResult(float dt) {
+    phaseSeconds_ += dt;
+    if (!SceneShown(SceneID::Result)) {
+        MoveOn(Phase::City);
+        return;
+    }
+    if (phaseSeconds_ > kLoopPatience) {
+        std::fprintf(stderr, "level bot: the result screen of level %d never closed\n", level_);
+        MoveOn(Phase::Next);
+        return;
+    }
+    // The close link shows once the payouts have counted up, and fades in over a few seconds;
+    // tap it then, and again now and then should a tap not land.
+    if (++waitFrames_ % 30 != 0) return;
+    // A filled skin-progress bar offers the look for an ad first: the bot says no thanks.
+    if (TapButton(kDeclineLook)) return;
+    if (qv::GameObject* link = qv::GameObject::Find(kCloseLink);
+        !link || !link->activeInHierarchy())
+        closeShownFor_ = 0;
+    else if ((closeShownFor_ += 30 * dt) >= kFadeInSeconds)
+        TapButton(kCloseLink);
+}
+
+void LevelBot::LeaveCity(float dt) {
+    phaseSeconds_ += dt;
+    GameManager* manager = GameManager::Instance();
+    if (phaseSeconds_ > kLoopPatience) {
+        std::fprintf(stderr, "level bot: no way on from the city after level %d\n", level_);
+        MoveOn(Phase::Next);
+        return;
+    }
+    if (!manager->IsInCity()) {
+        // On the way back to the road: the next level is the one the profile now holds.
+        if (phaseSeconds_ > 0.5f) {
+            level_ = Profile::Instance()->Level();
+            MoveOn(Phase::WaitStart);
+        }
+        return;
+    }
+    // Walk nowhere: a look around the city, then the next-level button.
+    if (phaseSeconds_ < 1.f || ++waitFrames_ % 60 != 0) return;
+    TapButton(kNextLevelButton);
+}
+
 void LevelBot::WaitForStart() {
-    if (!Gameplay::Instance) return;
+    if (!Gameplay::Instance || GameManager::Instance()->IsInCity()) return;
     // Give the start screen a moment to settle, as a player would.
     if (++waitFrames_ < 10) return;
     qv::GameObject* button = qv::GameObject::Find("StartButton");
@@ -116,8 +203,7 @@ void LevelBot::WaitForStart() {
     const auto r = rect->ScreenRect();
     pointer_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     Feed(true);
-    waitFrames_ = 0;
-    phase_ = Phase::Tapping;
+    MoveOn(Phase::Tapping);
 }
 
 void LevelBot::Run(float dt) {
@@ -126,8 +212,7 @@ void LevelBot::Run(float dt) {
     Player* body = manager->GetPlayer();
     // The result screen is up: the run is over, won or lost. (Asked of the scene list, not by
     // searching every object each frame, which cost more than the rest of the game together.)
-    if (const qv::Scene* result = qv::SceneManager::GetSceneByName(SceneName(SceneID::Result));
-        result && result->isLoaded()) {
+    if (SceneShown(SceneID::Result)) {
         Finish(FinishLine::Finished);
         return;
     }
@@ -200,7 +285,9 @@ void LevelBot::Finish(bool won) {
     ++played;
     if (won) ++wins;
     Feed(false);
-    phase_ = Phase::Next;
+    // A win goes on the way a player goes: close the result screen, then the city's next-level
+    // button. After a loss the bot moves on to the next level itself.
+    MoveOn(won && level_ < lastLevel ? Phase::Result : Phase::Next);
 }
 
 void LevelBot::NextLevel() {
@@ -211,8 +298,7 @@ void LevelBot::NextLevel() {
     ++level_;
     Profile::Instance()->SetLevel(level_);
     SceneMaster::Instance()->ReloadScene(SceneID::Gameplay);
-    waitFrames_ = 0;
-    phase_ = Phase::WaitStart;
+    MoveOn(Phase::WaitStart);
 }
 
 void InstallLevelBot() {

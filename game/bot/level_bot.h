@@ -3,7 +3,8 @@
 // button, holds the finger down to run and slides it sideways to steer along the line the
 // planner picks from the road ahead; it stops a transformation at its peak with a tap; after the
 // result screen it prints "level N won|lost power P coins C seconds S" and goes on to the next
-// level of --levels A-B, quitting the app after the last one.
+// level of --levels A-B (after a win as a player does: the result screen's close link, then the
+// city's next-level button), quitting the app after the last one.
 #include <string>
 
 #include "engine/core/component.h"
@@ -36,17 +37,25 @@ public:
     static std::string ResultLine(int level, bool won, float power, int coins, float seconds);
 
 private:
-    enum class Phase { WaitStart, Tapping, Running, Finished, Next };
+    enum class Phase { WaitStart, Tapping, Running, Finished, Result, City, Next };
 
     void WaitForStart();
     void Run(float dt);
     void Finish(bool won);
+    void LeaveResult(float dt);
+    void LeaveCity(float dt);
     void NextLevel();
     void Feed(bool held);
+    /// Presses the active button at `path` now and lets go next frame; false when none shows.
+    bool TapButton(const char* path);
+    void MoveOn(Phase next);
 
     Phase phase_ = Phase::WaitStart;
     int level_ = 1;
     int waitFrames_ = 0;
+    float phaseSeconds_ = 0;
+    float closeShownFor_ = 0;
+    bool releaseNext_ = false;
     float seconds_ = 0;
     float replanIn_ = 0;
     float targetX_ = 0;
