@@ -94,11 +94,15 @@ void Input::FeedPointer(bool held, const Vec2& position) {
     if (held && !s.fedHeld) s.fedPress = true;
     if (!held && s.fedHeld) s.fedRelease = true;
     s.fedHeld = held;
-    s.pointer = position;
+    s.fedPointer = position;
 }
 
 void Input::BeginFrame() {
     auto& s = S();
+    // The whole frame sees one pointer: input fed in the middle of a frame (the level bot feeds
+    // from its Update) waits for the next, as a finger's events wait for the next event pump.
+    // A replay, which feeds before each frame, then sees exactly what the recorded run saw.
+    s.pointer = s.fedPointer;
     s.pointerDown = s.fedPress;
     s.pointerUp = s.fedRelease;
     // A tap that went down and up between two frames still counts as held for this one.
@@ -108,7 +112,7 @@ void Input::BeginFrame() {
 
 Input::Feed Input::PendingFeed() {
     auto& s = S();
-    return {s.fedHeld, s.fedPress, s.fedRelease, s.pointer};
+    return {s.fedHeld, s.fedPress, s.fedRelease, s.fedPointer};
 }
 
 void Input::SetPendingFeed(const Feed& feed) {
@@ -116,7 +120,7 @@ void Input::SetPendingFeed(const Feed& feed) {
     s.fedHeld = feed.held;
     s.fedPress = feed.pressed;
     s.fedRelease = feed.released;
-    s.pointer = feed.position;
+    s.fedPointer = feed.position;
 }
 
 int Screen::width() {

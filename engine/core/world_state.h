@@ -93,6 +93,8 @@ struct World::State {
     bool pointerDown = false, pointerUp = false;
     bool fedHeld = false, fedPress = false, fedRelease = false;
     Vec2 pointer{0, 0};
+    // Where the pointer was fed, taken up as `pointer` when the next frame begins.
+    Vec2 fedPointer{0, 0};
     int screenWidth = 540, screenHeight = 960;
     float screenDpi = 160;
 };
