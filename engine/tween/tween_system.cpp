@@ -94,8 +94,13 @@ void TweenSystem::Update() {
     const uint32_t n = used_;
     for (uint32_t i = 0; i < n; ++i) {
         TweenRecord& r = At(i);
-        if (r.state != SlotState::Live || r.nested || !r.playing || r.bornUpdate == updatePass_)
+        if (r.state != SlotState::Live || r.nested || r.bornUpdate == updatePass_) continue;
+        if (!r.playing) {
+            // Paused when its object went (objects are disabled before they are destroyed): it
+            // can never play again, so it goes rather than stay behind level after level.
+            if (!TargetsAlive(r)) Kill(i, false, false);
             continue;
+        }
         Advance(i, r.realTime ? realDt : dt);
     }
     updating_ = false;

@@ -177,13 +177,19 @@ TEST_F(TweenControl, DestroyingTheTargetKillsItsTweensSilently) {
                      .OnUpdate([this] { log.push_back("update"); });
     Tween delayed =
         Tweens::Scale(t, 2.f, 1.f).SetDelay(3).OnKill([this] { log.push_back("kill"); });
+    // Paused when its object went (a spinning pickup pauses as its level unloads): it can never
+    // play again and must not stay behind, level after level.
+    Tween paused =
+        Tweens::Rotate(t, {0, 360, 0}, 1.f).SetLoops(-1).OnKill([this] { log.push_back("kill"); });
     Step();
+    paused.Pause();
     Destroy(go);
     Step();  // still alive during this frame: the tween steps once more
     log.clear();
     Step();
     EXPECT_FALSE(move.IsActive());
     EXPECT_FALSE(delayed.IsActive());
+    EXPECT_FALSE(paused.IsActive());
     EXPECT_TRUE(log.empty());
     move.Complete();  // a handle to it is still harmless
     EXPECT_EQ(Tweens::ActiveCount(), 0);
