@@ -187,6 +187,18 @@ void Resources::ClearCache() {
     old.clear();
 }
 
+void Resources::Unload(std::type_index type, std::string_view path) {
+    State& s = S();
+    std::shared_ptr<Asset> dropped;  // destroyed outside the lock: a template may hold others
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.cache.find(CacheKey{type, std::string(path)});
+        if (it == s.cache.end()) return;
+        dropped = std::move(it->second);
+        s.cache.erase(it);
+    }
+}
+
 bool Resources::ReadAssetFile(std::string_view relativePath, std::string& out) {
     if (!IsInsideAssets(relativePath)) {
         Log::Error("asset file \"", relativePath,

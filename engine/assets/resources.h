@@ -62,6 +62,13 @@ public:
     static bool Exists(std::type_index type, std::string_view path);
     /// Drops every cached asset (the next Load reads the file again).
     static void ClearCache();
+    /// Drops the cached asset of `type` at `path`, if any: the next Load reads its file again;
+    /// whoever still holds it keeps it. For big assets used once in a while (a level).
+    static void Unload(std::type_index type, std::string_view path);
+    template <class T>
+    static void Unload(std::string_view path) {
+        Unload(typeid(T), path);
+    }
 
     /// Reads a file below the assets root ("Scenes/build.json"); false when absent.
     static bool ReadAssetFile(std::string_view relativePath, std::string& out);

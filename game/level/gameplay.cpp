@@ -36,6 +36,17 @@ int ScheduleIndex(int level) {
     return ((level - 1) % 90 + 90) % 90;
 }
 
+// A parsed level is most of a megabyte: the one being played stays cached (a retry builds it
+// again at once), the one before it is dropped, so a long session holds one level, not all.
+void KeepOnlyThisLevel(const std::shared_ptr<qv::Prefab>& level) {
+    static std::weak_ptr<qv::Prefab> kept;
+    static std::string keptPath;
+    if (kept.lock() == level) return;
+    if (!keptPath.empty()) qv::Resources::Unload<qv::Prefab>(keptPath);
+    kept = level;
+    keptPath = level->resourcePath;
+}
+
 std::string ResourceName(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "Levels/level%03d", number);
@@ -147,6 +158,7 @@ Road* Gameplay::LoadRoad(int level) {
         qv::Log::Error("missing level ", wanted, " and no level to stand in for it");
         return nullptr;
     }
+    KeepOnlyThisLevel(prefab);
     qv::GameObject* instance = qv::Instantiate(prefab->root.get(), transform());
     Road* road = instance->GetComponent<Road>();
     if (!road) qv::Log::Error("level ", wanted, " has no Road at its root");

@@ -39,6 +39,19 @@ TEST_F(ResourcesTest, TheCacheReturnsTheSameObjectUntilCleared) {
     EXPECT_EQ(a->root->name, "Gate");  // holders keep what they loaded
 }
 
+TEST_F(ResourcesTest, UnloadDropsOneAssetOfOneType) {
+    auto prefab = Resources::Load<Prefab>("Prefabs/Gate");
+    auto text = Resources::Load<TextAsset>("Prefabs/Gate");
+    ASSERT_TRUE(prefab && text);
+    Resources::Unload<Prefab>("Prefabs/Gate");
+    Resources::Unload<Prefab>("Prefabs/NeverLoaded");  // nothing to drop: no harm
+    auto again = Resources::Load<Prefab>("Prefabs/Gate");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, prefab) << "read from its file again";
+    EXPECT_EQ(prefab->root->name, "Gate") << "the holder keeps its copy";
+    EXPECT_EQ(Resources::Load<TextAsset>("Prefabs/Gate"), text) << "the other type stays cached";
+}
+
 TEST_F(ResourcesTest, EndingsAreTriedInOrder) {
     EXPECT_TRUE(Resources::Exists(typeid(TextAsset), "Text/Note"));
     EXPECT_FALSE(Resources::Exists(typeid(Prefab), "Text/Note"));
