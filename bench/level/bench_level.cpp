@@ -85,5 +85,23 @@ void BM_LoadAndBuildLongestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndBuildLongestLevel)->Unit(benchmark::kMillisecond);
 
+// What starting a new level costs in play: the level's own file is read and parsed (the game
+// keeps only the level being played), the gates, obstacles and scenery it places come cached.
+void BM_LoadLevelFileAndBuildLongestLevel(benchmark::State& state) {
+    static Setup setup;
+    qv::World world;
+    const std::string path = LongestLevel(world);
+    for (auto _ : state) {
+        qv::Resources::Unload<qv::Prefab>(path);
+        auto prefab = qv::Resources::Load<qv::Prefab>(path);
+        if (!prefab) {
+            state.SkipWithError("no level resources");
+            return;
+        }
+        benchmark::DoNotOptimize(BuildOnce(*prefab));
+    }
+}
+BENCHMARK(BM_LoadLevelFileAndBuildLongestLevel)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace game
