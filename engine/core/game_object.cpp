@@ -143,12 +143,12 @@ class ObjectCloner {
 public:
     std::unique_ptr<GameObject> Clone(const GameObject* src) {
         // Sized up front: rehashing dominated copies of large prefabs.
-        map_.reserve(CountObjects(src));
+        const size_t count = CountObjects(src);
+        map_.reserve(count);
+        copiedComponents_.reserve(count);
         auto copy = CloneTree(src);
         // Handles that pointed into the original now point into the copy.
-        for (auto& [from, to] : map_) {
-            auto* comp = dynamic_cast<Component*>(to);
-            if (!comp) continue;
+        for (Component* comp : copiedComponents_) {
             for (auto& f : comp->Type().fields) {
                 if (!f.visitHandles) continue;
                 f.visitHandles(comp, [&](HandleBase& h) {
@@ -186,6 +186,9 @@ private:
         dt->SetLocalRotation(st->localRotation());
         dt->SetLocalScale(st->localScale());
         map_[st] = dt;
+        copiedComponents_.push_back(dt);
+        dst->components_.reserve(src->components_.size());
+        dst->children_.reserve(src->children_.size());
         for (size_t i = 1; i < src->components_.size(); ++i) {
             const Component* sc = src->components_[i].get();
             if (sc->destroyPending_) continue;
@@ -196,6 +199,7 @@ private:
             }
             cc->gameObject_ = dst.get();
             map_[sc] = cc.get();
+            copiedComponents_.push_back(cc.get());
             dst->components_.push_back(std::move(cc));
         }
         for (auto& child : src->children_) {
@@ -207,6 +211,7 @@ private:
         return dst;
     }
     std::unordered_map<const Object*, Object*> map_;
+    std::vector<Component*> copiedComponents_;  // the copies whose handles may need remapping
 };
 
 static GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
