@@ -28,6 +28,12 @@ inline constexpr const char* kAdsDemoAppOpenLatency = "ads_demo_app_open_latency
 inline constexpr const char* kAdsDemoFillRate = "ads_demo_fill_rate";
 /// Seconds a demo full-screen ad runs.
 inline constexpr const char* kAdsDemoDuration = "ads_demo_duration";
+/// The privacy-policy page the settings panel opens (http or https).
+inline constexpr const char* kPrivacyPolicyUrl = "privacy_policy_url";
+/// Scheme and host of the app store whose app-details page the rating prompt opens.
+inline constexpr const char* kStoreHost = "store_host";
+/// "1" or "true": the debug overlay's level and coin buttons show (development builds).
+inline constexpr const char* kDebugOverlay = "debug_overlay";
 }  // namespace setting
 
 class ServiceSettings {

@@ -3,24 +3,34 @@
 #include "engine/core/reflection.h"
 #include "game/ui/circle.h"
 #include "game/ui/collect_animation.h"
+#include "game/ui/game_debug.h"
 #include "game/ui/global_coin.h"
 #include "game/ui/global_money.h"
 #include "game/ui/level_bar.h"
 #include "game/ui/level_text.h"
+#include "game/ui/rate.h"
+#include "game/ui/setting_view.h"
 #include "game/ui/start_play.h"
+#include "game/ui/toast_overlay.h"
 #include "game/ui/ui_shape.h"
+#include "game/ui/visible_with.h"
 
 namespace game {
 
 void RegisterUiTypes() {
     qv::TypeRegistry::Add<Circle>();
     qv::TypeRegistry::Add<CollectAnimation>();
+    qv::TypeRegistry::Add<GameDebug>();
     qv::TypeRegistry::Add<GlobalCoin>();
     qv::TypeRegistry::Add<GlobalMoney>();
     qv::TypeRegistry::Add<LevelBar>();
     qv::TypeRegistry::Add<LevelText>();
+    qv::TypeRegistry::Add<Rate>();
+    qv::TypeRegistry::Add<SettingView>();
     qv::TypeRegistry::Add<StartPlay>();
+    qv::TypeRegistry::Add<ToastOverlay>();
     qv::TypeRegistry::Add<UiShape>();
+    qv::TypeRegistry::Add<VisibleWith>();
 }
 
 }  // namespace game
