@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
@@ -89,6 +90,21 @@ TEST_F(GameDebugTest, TenNextLevelsFromTheFirst) {
     EXPECT_TRUE(Profile::Instance()->needSave);
     EXPECT_FALSE(GameManager::Instance()->IsInCity());
     EXPECT_TRUE(Reloaded());
+}
+
+TEST_F(GameDebugTest, TenNextLevelsBringBackTheGameSceneWithItsTaskButton) {
+    // The real game scene this time: from level 11 on it shows the daily-task button.
+    ASSERT_TRUE(qv::InstallSceneLoader());
+    GameDebug* debug = MakeOverlay();
+    for (int i = 0; i < 10; ++i)
+        debug->OnNextLevel();
+    ASSERT_EQ(Profile::Instance()->Level(), 11);
+    Frames(3);
+    qv::Scene* active = qv::SceneManager::GetActiveScene();
+    ASSERT_TRUE(active && active->name() == "Gameplay");
+    qv::GameObject* tasks = qv::GameObject::Find("Canvas/TaskButton");
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_TRUE(tasks->activeInHierarchy());
 }
 
 TEST_F(GameDebugTest, AddCoinsPostsCoinsThenMoney) {
