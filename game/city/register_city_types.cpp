@@ -2,6 +2,11 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/reflection.h"
+#include "game/city/build/build_reward.h"
+#include "game/city/build/build_tile.h"
+#include "game/city/build/claim_button.h"
+#include "game/city/build/pickup_absorption.h"
+#include "game/city/build/progress_ring.h"
 #include "game/city/build_data.h"
 #include "game/city/city.h"
 #include "game/city/city_group.h"
@@ -13,6 +18,11 @@ void RegisterCityTypes() {
     qv::TypeRegistry::Add<City>();
     qv::TypeRegistry::Add<CityGroup>();
     qv::TypeRegistry::Add<NextLevel>();
+    qv::TypeRegistry::Add<BuildTile>();
+    qv::TypeRegistry::Add<PickupAbsorption>();
+    qv::TypeRegistry::Add<BuildReward>();
+    qv::TypeRegistry::Add<ProgressRing>();
+    qv::TypeRegistry::Add<ClaimButton>();
     qv::Resources::RegisterDataAsset<BuildData>();
 }
 

@@ -40,15 +40,38 @@ MATS = {
     "window": ("#5d86b8", True),
     "banner": ("#ff4f7a", True),
     "banner_pole": ("#ffd23f", True),
+    # build tiles
+    "ring_track": ("#5b4a3a", False),
+    "ring_fill": ("#ffd23f", False),
+    "ring_body": ("#ff7aa8", False),
+    "sign_board": ("#fffaf0", False),
+    "sign_rim": ("#f2b33d", False),
+    "claim_green": ("#3ccf6e", False),
+    "claim_rim": ("#ffffff", False),
+    "ad_screen": ("#4a7bd6", False),
+    "ad_play": ("#ffffff", False),
+    "body_skin": ("#f6b28e", True),
+    "wall_white": ("#f4f6fa", True),
+    "wall_purple": ("#b69cf2", True),
+    "wall_sand": ("#ecd29b", True),
+    "cross_red": ("#e8413c", False),
+    "awning_a": ("#ff6a5a", True),
+    "awning_b": ("#fff2e0", True),
+    "glass": ("#8fd3f4", True),
+    "gold": ("#ffc93c", True),
+    "gem": ("#3ff2ff", True),
 }
 
 def mat(name):
     return "Prefabs/City/Mat/" + name
 
-def obj(name, pos=(0, 0, 0), scale=None, rot=None, comps=None, children=None, active=True, tag=None):
+def obj(name, pos=(0, 0, 0), scale=None, rot=None, comps=None, children=None, active=True, tag=None,
+        layer=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if not active:
         o["active"] = False
     o["position"] = [round(v, 3) for v in pos]
@@ -105,9 +128,10 @@ def house(name, x, z, w, d, h, wall_mat, roof_mat, face=1):
                             (w / 4, 1.3, 0.1), comps=shape("Box", "window")))
     return obj(name, (x, 0, z), children=kids)
 
-def plot(name, x, z, size=9):
+def plot(name, x, z, size=9, tile=None):
     """An empty lot where a build tile will raise a building."""
-    return obj(name, (x, 0, z), children=[
+    extra = [tile] if tile else []
+    return obj(name, (x, 0, z), children=extra + [
         box("Pad", (0, 0.04, 0), (size, 0.08, size), "plot"),
         obj("EdgeN", (0, 0.09, size / 2 - 0.15), (size, 0.04, 0.3), comps=shape("Box", "plot_edge")),
         obj("EdgeS", (0, 0.09, -size / 2 + 0.15), (size, 0.04, 0.3), comps=shape("Box", "plot_edge")),
@@ -178,7 +202,8 @@ def city(number, title, plots, houses, trees, lamps, plaza, size=44):
         obj("FountainWater", (0, 0.82, 0), (4.2, 0.05, 4.2), comps=shape("Cylinder", "water")),
         obj("FountainTop", (0, 1.6, 0), (0.8, 1.8, 0.8), comps=shape("Cylinder", "stone")),
     ]))
-    kids.append(obj("Plots", children=[plot("Plot_" + name, x, z) for name, x, z in plots]))
+    kids.append(obj("Plots", children=[plot("Plot_" + name, x, z, tile=build_tile(name))
+                                       for name, x, z in plots]))
     kids.append(obj("Houses", children=[house("House%d" % i, *h) for i, h in enumerate(houses)]))
     kids.append(obj("Trees", children=[tree("Tree%d" % i, x, z, i % 3 == 0) for i, (x, z) in enumerate(trees)]))
     kids.append(obj("Lamps", children=[lamp("Lamp%d" % i, x, z) for i, (x, z) in enumerate(lamps)]))
@@ -205,6 +230,197 @@ CITY1_PLOTS = [("Bakery", -12, -4), ("Cafe", 12, -4), ("Library", -12, 28),
                ("Cinema", 12, 28), ("Market", -28, -28), ("TownHall", 28, -28)]
 CITY2_PLOTS = [("Hotel", -12, -4), ("Museum", 12, -4), ("Stadium", -28, 30),
                ("Tower", 28, 30), ("Hospital", -28, -28), ("Harbor", 28, -28)]
+
+# --- Build tiles -------------------------------------------------------------------------------
+
+# Coin buildings grow in cost through a city; one of each city is paid with body size and
+# one with a rewarded ad, so every way of paying shows up early.
+BUILD_TABLE = [
+    ("Bakery", 0, 150), ("Cafe", 0, 250), ("Library", 1, 60), ("Cinema", 0, 500),
+    ("Market", 3, 3), ("TownHall", 0, 900),
+    ("Hotel", 0, 800), ("Museum", 0, 1200), ("Stadium", 1, 150), ("Tower", 0, 1800),
+    ("Hospital", 3, 5), ("Harbor", 0, 2500),
+]
+KIND = {n: t for n, t, _ in BUILD_TABLE}
+TITLES = {"TownHall": "TOWN HALL"}
+
+# Each building: walls, roof, height, and what makes it read as that building.
+BUILDINGS = {
+    "Bakery": ("wall_cream", "roof_red", 4.5, "awning"),
+    "Cafe": ("wall_pink", "roof_teal", 4.0, "awning"),
+    "Library": ("wall_sky", "roof_blue", 5.0, "columns"),
+    "Cinema": ("wall_purple", "roof_red", 6.5, "marquee"),
+    "Market": ("wall_sand", "roof_teal", 3.5, "stalls"),
+    "TownHall": ("wall_white", "roof_blue", 6.0, "clock"),
+    "Hotel": ("wall_cream", "roof_teal", 10.0, "windows"),
+    "Museum": ("wall_white", "roof_red", 5.5, "columns"),
+    "Stadium": ("wall_sky", "claim_green", 4.0, "bowl"),
+    "Tower": ("glass", "roof_blue", 16.0, "spire"),
+    "Hospital": ("wall_white", "wall_white", 7.0, "cross"),
+    "Harbor": ("wall_sky", "roof_red", 5.0, "crane"),
+}
+
+def part(name, prim, pos, size, material, rot=None):
+    return obj(name, pos, size, rot=rot, comps=shape(prim, material))
+
+def building(name):
+    """The finished building, standing on the back half of the plot (the ring is in front)."""
+    walls, roof, h, extra = BUILDINGS[name]
+    w, d = 7.0, 4.2
+    kids = [
+        obj("Body", (0, h / 2, 0), (w, h, d), comps=shape("Box", walls) + [{"type": "BoxCollider"}]),
+        part("Roof", "Box", (0, h + 0.3, 0), (w + 0.5, 0.6, d + 0.5), roof),
+        part("Door", "Box", (0, 1.1, -d / 2 - 0.03), (1.4, 2.2, 0.1), "window"),
+    ]
+    floors = max(1, int((h - 1) // 2.6))
+    for f in range(floors):
+        for i, wx in enumerate((-2.3, 2.3)):
+            kids.append(part("Window%d_%d" % (f, i), "Box", (wx, 2.0 + f * 2.6, -d / 2 - 0.03),
+                             (1.3, 1.2, 0.1), "window"))
+    if extra == "awning":
+        for i in range(5):
+            kids.append(part("Awning%d" % i, "Box", (-2.8 + i * 1.4, 2.7, -d / 2 - 0.5),
+                             (1.4, 0.15, 1.0), "awning_a" if i % 2 == 0 else "awning_b",
+                             rot=(-20, 0, 0)))
+    elif extra == "columns":
+        for i in range(4):
+            kids.append(part("Column%d" % i, "Cylinder", (-2.7 + i * 1.8, h / 2, -d / 2 - 0.6),
+                             (0.6, h, 0.6), "stone"))
+        kids.append(part("Pediment", "Box", (0, h + 0.1, -d / 2 - 0.6), (w, 0.5, 1.3), "stone"))
+    elif extra == "marquee":
+        kids.append(part("Marquee", "Box", (0, 3.0, -d / 2 - 0.4), (5.5, 1.0, 0.8), "gold"))
+        kids.append(part("Screen", "Box", (0, h - 1.4, -d / 2 - 0.05), (4.5, 1.6, 0.1), "ad_screen"))
+    elif extra == "stalls":
+        for i in range(3):
+            kids.append(part("Stall%d" % i, "Box", (-2.4 + i * 2.4, 1.9, -d / 2 - 1.0),
+                             (2.0, 0.2, 1.6), "awning_a" if i % 2 == 0 else "claim_green"))
+    elif extra == "clock":
+        kids.append(part("ClockTower", "Box", (0, h + 1.8, 0), (2.0, 3.6, 2.0), walls))
+        kids.append(part("Clock", "Cylinder", (0, h + 2.2, -1.06), (1.4, 0.1, 1.4), "gold",
+                         rot=(90, 0, 0)))
+        kids.append(part("Spire", "Cone", (0, h + 4.3, 0), (2.4, 1.6, 2.4), roof))
+    elif extra == "windows":
+        kids.append(part("Crown", "Box", (0, h + 0.9, 0), (3.0, 1.2, 2.4), "gold"))
+    elif extra == "bowl":
+        kids.append(part("Bowl", "Cylinder", (0, h + 0.4, 0), (7.4, 0.8, 4.6), "wall_white"))
+        kids.append(part("Field", "Cylinder", (0, h + 0.82, 0), (5.6, 0.05, 3.2), "grass"))
+    elif extra == "spire":
+        kids.append(part("Spire", "Cone", (0, h + 2.0, 0), (2.0, 3.4, 2.0), "gold"))
+    elif extra == "cross":
+        kids.append(part("CrossV", "Box", (0, h - 1.6, -d / 2 - 0.06), (0.6, 2.0, 0.1), "cross_red"))
+        kids.append(part("CrossH", "Box", (0, h - 1.6, -d / 2 - 0.07), (2.0, 0.6, 0.1), "cross_red"))
+    elif extra == "crane":
+        kids.append(part("Mast", "Box", (3.0, h + 2.5, 0.8), (0.4, 5.0, 0.4), "gold"))
+        kids.append(part("Jib", "Box", (1.6, h + 4.8, 0.8), (3.6, 0.35, 0.35), "gold"))
+    return obj("Building", (0, 0, 2.1), children=kids, active=False)
+
+def text(name, pos, words, size, colour="#ffffff", face=True, align=0.5):
+    return obj(name, pos, comps=[{"type": "TextLabel3D", "text": words, "size": size, "color": colour,
+                                  "bold": True, "outline": True, "faceCamera": face,
+                                  "alignment": align}])
+
+def ring(name, material, fill, y, inner=1.55, outer=2.15):
+    return obj(name, (0, y, 0), comps=[
+        {"type": "MeshRenderer", "materials": [mat(material)]},
+        {"type": "ProgressRing", "fillAmount": fill, "innerRadius": inner, "outerRadius": outer}])
+
+def coin_icon(pos):
+    return obj("CoinIcon", pos, children=[
+        part("Coin", "Cylinder", (0, 0, 0), (0.9, 0.12, 0.9), "gold", rot=(90, 0, 0)),
+        part("Mark", "Box", (0, 0, -0.07), (0.16, 0.5, 0.04), "sign_rim"),
+    ])
+
+def body_icon(pos):
+    return obj("BodyIcon", pos, children=[
+        part("Torso", "Capsule", (0, -0.12, 0), (0.45, 0.3, 0.45), "ring_body"),
+        part("Head", "Sphere", (0, 0.42, 0), (0.42, 0.42, 0.42), "body_skin"),
+    ])
+
+def ad_icon(pos):
+    return obj("AdIcon", pos, children=[
+        part("Screen", "Box", (0, 0, 0), (1.2, 0.8, 0.08), "ad_screen"),
+        part("Play", "Cone", (0.04, 0, -0.06), (0.34, 0.34, 0.05), "ad_play", rot=(0, 0, -90)),
+    ])
+
+def build_tile(name):
+    """A build tile: the progress display on the plot until the building is complete."""
+    # References are paths from the root of the map file.
+    here = "Plots/Plot_%s/BuildTile" % name
+    kind = KIND[name]
+    title = TITLES.get(name, name.upper())
+    icon = {0: coin_icon, 1: body_icon, 2: body_icon}.get(kind, ad_icon)
+    # The sign stands at the back of the plot, where the building will rise, and faces the
+    # city camera (which looks along +z).
+    sign = obj("Sign", (0, 0, 2.6), children=[
+        part("PostL", "Cylinder", (-1.9, 0.9, 0.05), (0.16, 1.8, 0.16), "lamp_pole"),
+        part("PostR", "Cylinder", (1.9, 0.9, 0.05), (0.16, 1.8, 0.16), "lamp_pole"),
+        part("Rim", "Box", (0, 2.15, 0.02), (4.6, 1.5, 0.06), "sign_rim"),
+        part("Board", "Box", (0, 2.15, -0.02), (4.3, 1.2, 0.06), "sign_board"),
+        text("Title", (0.45, 1.95, -0.08), title, 0.6, "#3b3f4c", face=False),
+        icon((-1.55, 2.15, -0.1)),
+    ])
+    display = [
+        ring("Track", "ring_track", 1, 0.12),
+        ring("Ring", "ring_body" if kind in (1, 2) else "ring_fill", 0, 0.14),
+        sign,
+    ]
+    tile_fields = {
+        "type": "BuildTile", "build": here + "/Building", "canvas": here + "/Display",
+        "signTran": here + "/Display/Sign", "buildName": name, "col": here + "#BoxCollider",
+        "pickupAbsorptionGem": "Prefabs/City/PickupGem",
+        "pickupAbsorptionShape": "Prefabs/City/PickupShape",
+        "rewardGem": "Prefabs/City/RewardGem", "rewardModel": "Prefabs/City/RewardModel",
+        "spawnModelReward": True,
+    }
+    kids = []
+    if kind == 3:
+        # Paid by rewarded ads: a claim button pops up over the tile instead of a count.
+        display.append(text("Percent", (0, 0.3, -0.2), "FREE", 0.9, "#ffffff"))
+        display.append(text("Count", (0, 0.25, -3.0), "", 0.6, "#ffffff"))
+        kids.append(obj("Claim", (0, 4.2, -1.0), layer=5, comps=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [3.6, 1.3, 0.4]},
+            {"type": "ClaimButton", "tile": here}], children=[
+            part("Rim", "Box", (0, 0, 0.02), (3.8, 1.5, 0.06), "claim_rim"),
+            part("Panel", "Box", (0, 0, -0.02), (3.6, 1.3, 0.06), "claim_green"),
+            ad_icon((-1.15, 0, -0.08)),
+            text("Label", (0.4, -0.22, -0.1), "BUILD", 0.62, "#ffffff", face=False),
+        ]))
+        tile_fields["claimTran"] = here + "/Claim"
+    else:
+        display.append(text("Percent", (0, 3.1, -0.6), "0%", 1.1, "#ffffff"))
+        display.append(text("Count", (0, 0.3, -3.0), "0/0", 0.7, "#ffe9a8"))
+    tile_fields["RoundImg"] = here + "/Display/Ring#ProgressRing"
+    tile_fields["RoundText"] = here + "/Display/Percent#TextLabel3D"
+    tile_fields["unlockNum"] = here + "/Display/Count#TextLabel3D"
+    comps = [{"type": "BoxCollider", "isTrigger": True, "size": [8.4, 3, 8.4], "center": [0, 1.5, 0]},
+             tile_fields]
+    return obj("BuildTile", (0, 0, 0), layer=8, comps=comps,
+               children=[obj("Display", children=display), building(name)] + kids)
+
+def gem_model(material="gem", s=1.0):
+    return [
+        part("Top", "Cone", (0, 0.16 * s, 0), (0.62 * s, 0.32 * s, 0.62 * s), material),
+        part("Bottom", "Cone", (0, -0.28 * s, 0), (0.62 * s, 0.56 * s, 0.62 * s), material,
+             rot=(180, 0, 0)),
+    ]
+
+def write_templates():
+    """The payment pickups and the reward gems the tiles create."""
+    write(os.path.join(HERE, "PickupGem.json"), obj("PickupGem", comps=[
+        {"type": "PickupAbsorption", "flightDuration": 0.7}], children=gem_model(s=0.7)))
+    write(os.path.join(HERE, "PickupShape.json"), obj("PickupShape", comps=[
+        {"type": "PickupAbsorption", "flightDuration": 0.7, "headModel": "Head"}], children=[
+        part("Blob", "Sphere", (0, 0, 0), (0.55, 0.55, 0.55), "ring_body"),
+        part("Head", "Sphere", (0, 0.42, 0), (0.36, 0.36, 0.36), "body_skin"),
+    ]))
+    def reward(name, model):
+        return obj(name, layer=10, comps=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.6, 1.0], "center": [0, 0.6, 0]},
+            {"type": "Gem", "model": "Model", "fxPos": "Model", "multi": 1, "col": "#BoxCollider"},
+            {"type": "BuildReward", "flightDuration": 1.0}],
+            children=[obj("Model", (0, 0.5, 0), children=model)])
+    write(os.path.join(HERE, "RewardGem.json"), reward("RewardGem", gem_model()))
+    write(os.path.join(HERE, "RewardModel.json"), reward("RewardModel", gem_model("gold", 1.4)))
 
 def houses_around(seed):
     walls = ["wall_cream", "wall_pink", "wall_sky", "wall_mint"]
@@ -238,18 +454,12 @@ def write(path, data):
 def main():
     for name, (colour, lit) in MATS.items():
         write(os.path.join(HERE, "Mat", name + ".json"), {"color": colour, "lit": lit, "flat": True})
+    write_templates()
     write(os.path.join(RES, "Prefabs", "City1.json"),
           city(1, "NEW CITY UNLOCKED!", CITY1_PLOTS, houses_around(0), trees_for(0), LAMPS, (0, 2)))
     write(os.path.join(RES, "Prefabs", "City2.json"),
           city(2, "CITY COMPLETE!", CITY2_PLOTS, houses_around(5), trees_for(2), LAMPS, (0, 2)))
-    # Coin buildings grow in cost through a city; one of each city is paid with body size and
-    # one with a rewarded ad, so every way of paying shows up early.
-    table = [
-        ("Bakery", 0, 150), ("Cafe", 0, 250), ("Library", 1, 60), ("Cinema", 0, 500),
-        ("Market", 3, 3), ("TownHall", 0, 900),
-        ("Hotel", 0, 800), ("Museum", 0, 1200), ("Stadium", 1, 150), ("Tower", 0, 1800),
-        ("Hospital", 3, 5), ("Harbor", 0, 2500),
-    ]
+    table = BUILD_TABLE
     write(os.path.join(RES, "BuildData.json"),
           {"BuildLockList": [{"name": n, "consumeType": t, "consumeNum": c} for n, t, c in table]})
 
