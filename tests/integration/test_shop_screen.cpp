@@ -1,0 +1,263 @@
+// The shop as a player uses it: opened over the start screen, tabs, buying and putting on looks,
+// the item-shop guide, closing; checked against what the screen shows and what was saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "game/core/profile.h"
+#include "game/core/scene_master.h"
+#include "game/level/gameplay.h"
+#include "game/run/player.h"
+#include "game/shop/screen/shop_look_rules.h"
+#include "game/shop/screen/shop_scene.h"
+#include "game/shop/shop_manager.h"
+#include "tests/testing/game_harness.h"
+
+namespace qv::testing {
+namespace {
+
+constexpr const char* kSkins = "ShopCanvas/Panel/SkinGroup/";
+constexpr const char* kItems = "ShopCanvas/Panel/ItemGroup/";
+
+bool SceneLoaded(const std::string& name) {
+    for (Scene* s : SceneManager::loadedScenes())
+        if (s->name() == name) return true;
+    return false;
+}
+
+bool Shown(const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    return g && g->activeInHierarchy();
+}
+
+std::string Label(const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    Text* t = g ? g->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+
+nlohmann::json Saved(const char* key) {
+    return nlohmann::json::parse(Prefs::GetString(key, "{}"));
+}
+
+bool Played(const std::string& clip) {
+    const auto& plays = AudioSystem::recentPlays();
+    return std::find(plays.begin(), plays.end(), clip) != plays.end();
+}
+
+class ShopScreen : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+
+    /// Boots to the start screen, sets the balances and opens the shop as its button does.
+    void Open(int coins, int money = 0) {
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+        game.Frames(10);
+        profile()->SetCoins(coins);
+        profile()->SetMoney(money);
+        Reopen();
+    }
+    void Reopen() {
+        game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+        ASSERT_TRUE(game.RunUntil([] { return Screen() != nullptr; }, 5));
+        game.Frames(3);
+        AudioSystem::ResetCounters();
+    }
+    void TapAndWait(const std::string& path) {
+        ASSERT_TRUE(game.Tap(path)) << path;
+        game.Frames(2);
+    }
+    static game::ShopScene* Screen() { return FindObjectOfType<game::ShopScene>(); }
+    static game::Profile* profile() { return game::Profile::Instance(); }
+    static game::ShopManager* shop() { return game::ShopManager::Instance(); }
+
+    GameHarness game;
+};
+
+TEST_F(ShopScreen, FirstOpeningShowsTheSkinsWithDefaultsWornAndPrices) {
+    Open(0);
+    EXPECT_FALSE(Played("bubble"));
+    EXPECT_EQ(Screen()->currentTab, "skin");
+    EXPECT_TRUE(Shown("ShopCanvas/Panel/SkinGroup"));
+    EXPECT_FALSE(Shown("ShopCanvas/Panel/HatGroup"));
+    EXPECT_FALSE(Shown("ShopCanvas/Panel/ItemGroup"));
+    EXPECT_FALSE(Shown("ShopCanvas/Tabs/ItemTab")) << "the item tab opens at level 10";
+    EXPECT_EQ(Label("ShopCanvas/FreeCoins/Amount"), "400");
+
+    const std::string skin0 = std::string(kSkins) + "Slot0/";
+    EXPECT_TRUE(Shown(skin0 + "Selected"));
+    EXPECT_FALSE(Shown(skin0 + "CoinGroup"));
+    EXPECT_FALSE(Shown(skin0 + "PlayGroup"));
+    const char* prices[] = {"", "500", "500", "500", "1000", "1000", "1500", "1500"};
+    for (int i = 1; i < 12; ++i) {
+        const std::string slot = kSkins + ("Slot" + std::to_string(i)) + "/";
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(Shown(slot + "Selected"));
+        EXPECT_EQ(Shown(slot + "CoinGroup"), i <= 7);
+        EXPECT_EQ(Shown(slot + "PlayGroup"), i >= 8);
+        if (i <= 7) {
+            EXPECT_EQ(Label(slot + "CoinGroup/CoinTxt"), prices[i]);
+        }
+    }
+    // Hat and item defaults are worn too.
+    for (const auto* slots : {&Screen()->hatViews, &Screen()->itemViews}) {
+        ASSERT_EQ(slots->size(), 12u);
+        EXPECT_TRUE(slots->front().Get()->selectedObject.Get()->activeSelf());
+    }
+
+    // The preview wears the current looks and turns.
+    game::Player* body = Screen()->Player.Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->savedMaterial, game::ShopManager::GetSkinMaterial("skin0"));
+    const Quat before = body->transform()->rotation();
+    game.Seconds(1);
+    EXPECT_GT(std::abs(glm::dot(before, body->transform()->rotation()) - 1.f), 1e-4f);
+}
+
+TEST_F(ShopScreen, ExactCoinsBuyASkinWhichIsPutOnAndSaved) {
+    Open(500);
+    const std::string slot = std::string(kSkins) + "Slot1";
+    auto* price = GameObject::Find(slot + "/CoinGroup/CoinTxt")->GetComponent<Text>();
+    EXPECT_EQ(price->color, game::PriceColorsFor(true).text);
+
+    TapAndWait(slot);
+    EXPECT_EQ(profile()->Coins(), 0);
+    EXPECT_EQ(shop()->CurrentSkin(), "skin1");
+    EXPECT_TRUE(Played("collect-04"));
+    EXPECT_TRUE(Shown(slot + "/Selected"));
+    EXPECT_FALSE(Shown(slot + "/CoinGroup"));
+    EXPECT_FALSE(Shown(std::string(kSkins) + "Slot0/Selected"));
+    // The coin change re-coloured the other slots: 0 coins buy nothing.
+    auto* other =
+        GameObject::Find(std::string(kSkins) + "Slot2/CoinGroup/CoinTxt")->GetComponent<Text>();
+    EXPECT_EQ(other->color, game::PriceColorsFor(false).text);
+    EXPECT_EQ(Screen()->Player.Get()->savedMaterial, game::ShopManager::GetSkinMaterial("skin1"));
+
+    nlohmann::json record = Saved(game::ShopManager::SAVE_NAME);
+    EXPECT_EQ(record["currentSkin"], "skin1");
+    EXPECT_NE(std::find(record["owned"].begin(), record["owned"].end(), "skin1"),
+              record["owned"].end());
+    game.Seconds(0.5);
+    EXPECT_EQ(Saved("user.dat")["coins"], 0);
+}
+
+TEST_F(ShopScreen, TooFewCoinsAndTheWornLookDoNothing) {
+    Open(499);
+    TapAndWait(std::string(kSkins) + "Slot1");
+    TapAndWait(std::string(kSkins) + "Slot0");
+    EXPECT_EQ(profile()->Coins(), 499);
+    EXPECT_EQ(shop()->CurrentSkin(), "skin0");
+    EXPECT_FALSE(shop()->Owned("skin1"));
+    EXPECT_EQ(AudioSystem::playCount(), 0);
+}
+
+TEST_F(ShopScreen, TabsSwitchWithASoundAndOwnedLooksArePutOnAgain) {
+    Open(1000);
+    TapAndWait("ShopCanvas/Tabs/HatTab");
+    EXPECT_TRUE(Played("bubble"));
+    EXPECT_EQ(Screen()->currentTab, "hat");
+    EXPECT_TRUE(Shown("ShopCanvas/Panel/HatGroup"));
+    EXPECT_FALSE(Shown("ShopCanvas/Panel/SkinGroup"));
+    auto* hatHeader = GameObject::Find("ShopCanvas/Tabs/HatTab")->GetComponent<Image>();
+    EXPECT_EQ(hatHeader->sprite, Resources::Load<Sprite>(game::kTabChosenSprite));
+
+    TapAndWait("ShopCanvas/Panel/HatGroup/Slot2");
+    EXPECT_EQ(shop()->CurrentHat(), "hat2");
+    AudioSystem::ResetCounters();
+    TapAndWait("ShopCanvas/Panel/HatGroup/Slot0");
+    EXPECT_EQ(shop()->CurrentHat(), "hat0");
+    EXPECT_TRUE(Played("collect-03"));
+    EXPECT_EQ(profile()->Coins(), 500);
+    EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["currentHat"], "hat0");
+
+    // Closing and opening again starts on the skins, without the tab sound.
+    TapAndWait("ShopCanvas/CloseButton");
+    ASSERT_TRUE(game.RunUntil([] { return !SceneLoaded("Shop"); }, 5));
+    Reopen();
+    EXPECT_EQ(Screen()->currentTab, "skin");
+    EXPECT_FALSE(Played("bubble"));
+}
+
+TEST_F(ShopScreen, ItemGuideLocksTheScreenUntilItem1IsBought) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopUnlocked(true);
+    profile()->SetMoney(50);
+    profile()->SetCoins(5000);
+    ASSERT_EQ(shop()->ItemShopGuideState(), 1);
+    Reopen();
+    EXPECT_TRUE(Shown("ShopCanvas/GuideHand1"));
+    EXPECT_FALSE(Shown("ShopCanvas/GuideHand2"));
+
+    // Everything but the item tab is locked.
+    TapAndWait("ShopCanvas/CloseButton");
+    TapAndWait("ShopCanvas/FreeCoins/GetCoinButton");
+    TapAndWait("ShopCanvas/Tabs/HatTab");
+    TapAndWait(std::string(kSkins) + "Slot1");
+    game.Seconds(0.5);
+    EXPECT_TRUE(SceneLoaded("Shop"));
+    EXPECT_EQ(Screen()->currentTab, "skin");
+    EXPECT_EQ(profile()->Coins(), 5000);
+    EXPECT_EQ(AudioSystem::playCount(), 0);
+
+    TapAndWait("ShopCanvas/Tabs/ItemTab");
+    EXPECT_TRUE(Shown("ShopCanvas/Panel/ItemGroup"));
+    EXPECT_FALSE(Shown("ShopCanvas/GuideHand1"));
+    EXPECT_TRUE(Shown("ShopCanvas/GuideHand2"));
+    TapAndWait(std::string(kItems) + "Slot2");
+    EXPECT_FALSE(shop()->Owned("item2"));
+
+    // item1 costs 5: bought with money, worn, the guide ends and the tip pops up.
+    TapAndWait(std::string(kItems) + "Slot1");
+    EXPECT_EQ(profile()->Money(), 45);
+    EXPECT_EQ(shop()->CurrentItem(), "item1");
+    EXPECT_EQ(shop()->ItemShopGuideState(), 2);
+    EXPECT_FALSE(Shown("ShopCanvas/GuideHand2"));
+    EXPECT_TRUE(Shown("ShopCanvas/ItemTips"));
+    EXPECT_EQ(Screen()->Player.Get()->currentItemId, "item1");
+    EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["itemShopGuideState"], 2);
+
+    game.Seconds(0.6);
+    TapAndWait("ShopCanvas/ItemTips/OkButton");
+    game.Seconds(0.6);
+    EXPECT_FALSE(Shown("ShopCanvas/ItemTips"));
+    TapAndWait("ShopCanvas/CloseButton");
+    EXPECT_TRUE(game.RunUntil([] { return !SceneLoaded("Shop"); }, 5));
+    EXPECT_EQ(Saved("user.dat")["money"], 45);
+}
+
+TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopGuideState(2);
+    shop()->Unlock("item10", true);
+    shop()->Unlock("skin3", false);
+    Reopen();
+    game::Player* body = Screen()->Player.Get();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->currentItemId, "item10");
+    const size_t models = body->itemModels.size();
+    auto before = body->itemModels.empty() ? nullptr : body->itemModels.front().Get();
+    TapAndWait(std::string(kSkins) + "Slot3");
+    EXPECT_EQ(body->savedMaterial, game::ShopManager::GetSkinMaterial("skin3"));
+    EXPECT_EQ(body->itemModels.size(), models);
+    if (before) {
+        EXPECT_NE(body->itemModels.front().Get(), before) << "item10 was shown again";
+    }
+}
+
+}  // namespace
+}  // namespace qv::testing
