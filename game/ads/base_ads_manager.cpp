@@ -44,6 +44,10 @@ std::string Shortest(float v) {
 }
 }  // namespace
 
+std::string BaseAdsManager::ShortestText(float value) {
+    return Shortest(value);
+}
+
 BaseAdsManager* BaseAdsManager::INSTANCE() {
     return Live().Get();
 }

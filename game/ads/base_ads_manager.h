@@ -19,6 +19,9 @@ class BaseAdsManager : public qv::Component {
 public:
     /// The live facade, or none before the boot scene has created it.
     static BaseAdsManager* INSTANCE();
+    /// A value in its shortest decimal form (25, not 25.0), as the logs and the debug panel show
+    /// it.
+    static std::string ShortestText(float value);
     static void SetInstance(BaseAdsManager* manager);
 
     // --- Class-wide timing values (seconds unless noted), with their values before remote

@@ -3,6 +3,7 @@
 #include "engine/core/reflection.h"
 #include "game/ads/banner.h"
 #include "game/ads/count_down_manger.h"
+#include "game/ads/debug_manager.h"
 #include "game/ads/max_ads_manager.h"
 #include "game/ads/quilm_ga_manager.h"
 #include "game/ads/reward_ready.h"
@@ -19,6 +20,7 @@ void RegisterAdsTypes() {
     qv::TypeRegistry::Add<RewardReady>();
     qv::TypeRegistry::Add<Banner>();
     qv::TypeRegistry::Add<CountDownManger>();
+    qv::TypeRegistry::Add<DebugManager>();
 }
 
 }  // namespace game

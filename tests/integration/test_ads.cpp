@@ -5,7 +5,9 @@
 #include "engine/core/scene.h"
 #include "engine/services/analytics.h"
 #include "engine/services/quilm_outbox.h"
+#include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
+#include "game/ads/debug_manager.h"
 #include "tests/testing/game_harness.h"
 
 namespace qv::testing {
@@ -45,6 +47,37 @@ TEST(Ads, AHeadlessRunReportsItsAdsAndBothQuilmMessages) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("\"10001\""), std::string::npos);
     EXPECT_NE(messages[1].find("\"60001\""), std::string::npos);
+}
+
+// A development build (this test build is one) offers the ads timing panel from the boot scene on,
+// over every scene after it.
+TEST(Ads, TheTimingPanelOpensOverTheGameAndShowsWhereEachValueComesFrom) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil(
+        [] {
+            Scene* s = SceneManager::GetActiveScene();
+            return s && s->name() == "Gameplay";
+        },
+        8));
+    game.Seconds(1);
+    ASSERT_TRUE(game.Tap("AdsDebug/OpenButton"));
+    game.Frames(2);
+    GameObject* panel = game.Find("AdsDebug/DebugPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    auto cell = [&](const char* name) {
+        GameObject* g = game.Find(std::string("AdsDebug/DebugPanel/") + name);
+        return g ? g->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(cell("interab"), "25");
+    EXPECT_EQ(cell("afkab"), "20");
+    EXPECT_EQ(cell("fremote"), "60");
+    EXPECT_EQ(cell("AdsProvider"), "DemoMediation");
+    EXPECT_NE(cell("Inter_time"), "0.0") << "the interstitial timer runs";
+    ASSERT_TRUE(game.Tap("AdsDebug/DebugPanel/CloseButton"));
+    game.Frames(2);
+    EXPECT_FALSE(panel->activeInHierarchy());
 }
 
 }  // namespace
