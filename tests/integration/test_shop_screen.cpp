@@ -4,20 +4,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/app/window.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/core/profile.h"
 #include "game/core/scene_master.h"
+#include "game/game_hooks.h"
 #include "game/level/gameplay.h"
 #include "game/run/player.h"
 #include "game/shop/screen/shop_look_rules.h"
@@ -257,6 +263,77 @@ TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
     if (before) {
         EXPECT_NE(body->itemModels.front().Get(), before) << "item10 was shown again";
     }
+}
+
+// Pictures of the shop for docs/screenshots, drawn in a real window (run under xvfb-run with
+// QV_SHOP_SCREENSHOTS set to the folder to write to). Skipped otherwise.
+TEST(ShopScreenshots, Windowed) {
+    const char* folder = std::getenv("QV_SHOP_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "set QV_SHOP_SCREENSHOTS to a folder to draw the shop";
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "qv_shop_shots";
+    std::filesystem::remove_all(data);
+    LaunchOptions options;
+    options.dataDir = data.string();
+    options.seed = 7;
+    AppRunner runner(options, game::Hooks());
+    ASSERT_TRUE(runner.Boot());
+    Window window;
+    ASSERT_TRUE(window.Open("Quorvane", options.width, options.height));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            window.PumpEvents();
+            runner.Step(1.0 / 60.0);
+            window.Swap();
+        }
+    };
+    auto shot = [&](const char* name) {
+        window.PumpEvents();
+        runner.Step(1.0 / 60.0);
+        auto* renderer = runner.world().GetSystem<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->SaveScreenshot((std::filesystem::path(folder) / name).string()));
+        window.Swap();
+    };
+    auto tap = [&](const std::string& path) {
+        auto* rect = GameObject::Find(path)->GetComponent<RectTransform>();
+        const Rect r = rect->ScreenRect();
+        Input::FeedPointer(true, r.center());
+        frames(1);
+        Input::FeedPointer(false, r.center());
+        frames(1);
+    };
+    frames(240);
+    auto* profile = game::Profile::Instance();
+    auto* shop = game::ShopManager::Instance();
+    profile->SetCoins(1250);
+    shop->Unlock("skin4", false);
+    shop->Unlock("hat2", false);
+    game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+    frames(90);
+    shot("shop_skins.png");
+
+    tap("ShopCanvas/Tabs/HatTab");
+    tap("ShopCanvas/Panel/HatGroup/Slot2");
+    frames(60);
+    shot("shop_hats.png");
+
+    // Level 10 with money opens the item tab and starts the guide.
+    tap("ShopCanvas/CloseButton");
+    frames(30);
+    profile->SetLevel(10);
+    shop->SetItemShopUnlocked(true);
+    profile->SetMoney(60);
+    game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+    frames(60);
+    tap("ShopCanvas/Tabs/ItemTab");
+    frames(20);
+    shot("shop_items_guide.png");
+    tap("ShopCanvas/Panel/ItemGroup/Slot1");
+    frames(60);
+    shot("shop_item_tip.png");
+    runner.Shutdown();
+    window.Close();
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ void ShopPreviewStage::Awake() {
     if (!camera || !image) return;
     texture_ = qv::RenderTexture::Make(textureWidth, textureHeight);
     camera->targetTexture = texture_;
-    image->sprite = qv::Sprite::FromTexture(texture_);
+    auto sprite = qv::Sprite::FromTexture(texture_);
+    // A camera's texture keeps its rows bottom-up, the other way round from image files.
+    sprite->rect = {0, float(textureHeight), float(textureWidth), -float(textureHeight)};
+    image->sprite = sprite;
 }
 
 void ShopPreviewStage::OnDestroy() {
