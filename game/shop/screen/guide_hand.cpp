@@ -8,17 +8,31 @@
 
 namespace game {
 
-qv::Tween StartGuideBob(qv::GameObject* hand) {
-    if (!hand) return {};
-    qv::Tween bob;
+void GuideBob::Start(qv::GameObject* hand) {
+    Stop();
+    if (!hand) return;
+    hand_ = hand;
     if (auto* rect = hand->GetComponent<qv::RectTransform>()) {
-        const qv::Vec2 top = rect->anchoredPosition + qv::Vec2(0, kGuideBobHeight);
-        bob = qv::TweenAnchoredPos(rect, top, kGuideBobSeconds);
+        rest_ = rect->anchoredPosition;
+        tween_ = qv::TweenAnchoredPos(rect, rest_ + qv::Vec2(0, kGuideBobHeight), kGuideBobSeconds);
     } else {
         qv::Transform* t = hand->transform();
-        bob = qv::Tweens::MoveY(t, t->position().y + kGuideBobHeight, kGuideBobSeconds);
+        restPosition_ = t->position();
+        tween_ = qv::Tweens::MoveY(t, restPosition_.y + kGuideBobHeight, kGuideBobSeconds);
     }
-    return bob.SetLoops(-1, qv::LoopType::Yoyo).SetTarget(hand);
+    tween_.SetLoops(-1, qv::LoopType::Yoyo).SetTarget(hand);
+}
+
+void GuideBob::Stop() {
+    tween_.Kill();
+    tween_ = {};
+    qv::GameObject* hand = hand_.Get();
+    hand_ = nullptr;
+    if (!hand) return;
+    if (auto* rect = hand->GetComponent<qv::RectTransform>())
+        rect->anchoredPosition = rest_;
+    else
+        hand->transform()->SetPosition(restPosition_);
 }
 
 }  // namespace game

@@ -59,13 +59,13 @@ void ShopButton::UpdateGuide() {
     ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
     if (!shop || shop->ItemShopGuideState() != 1) {
         beginGuide = false;
-        bob_.Kill();
+        bob_.Stop();
         Show(GuideImg, false);
         return;
     }
     if (beginGuide) return;
     Show(GuideImg, true);
-    bob_ = StartGuideBob(GuideImg.Get());
+    bob_.Start(GuideImg.Get());
     beginGuide = true;
 }
 

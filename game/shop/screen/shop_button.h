@@ -3,8 +3,8 @@
 // of the item-shop guide, and opening the shop.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/tween/tween.h"
 #include "game/core/event_manager.h"
+#include "game/shop/screen/guide_hand.h"
 
 namespace qv {
 class GameObject;
@@ -36,7 +36,7 @@ public:
 
 private:
     void UpdateGuide();
-    qv::Tween bob_;
+    GuideBob bob_;
     bool listening_ = false;
 };
 

@@ -188,8 +188,8 @@ void ShopScene::OnEnable() {
 void ShopScene::Start() {
     if (GuideRunning()) {
         Show(guideImg1, true);
-        BobHand(guideImg1, bob1_);
-        StopHand(guideImg2, bob2_);
+        bob1_.Start(guideImg1.Get());
+        bob2_.Stop();
         Show(guideImg2, false);
     } else {
         Show(guideImg1, false);
@@ -229,10 +229,10 @@ void ShopScene::ProcessClickTab(const std::string& tab) {
         if (qv::Transform* group = groups[i].Get()) group->gameObject()->SetActive(i == *shown);
     }
     if (tab == "item" && GuideRunning()) {
-        StopHand(guideImg1, bob1_);
+        bob1_.Stop();
         Show(guideImg1, false);
         Show(guideImg2, true);
-        BobHand(guideImg2, bob2_);
+        bob2_.Start(guideImg2.Get());
     }
 }
 
@@ -243,7 +243,7 @@ void ShopScene::OnItemSelected(const std::string& id) {
     if (!shop) return;
     if (shop->ItemShopGuideState() == 1 && id == "item1") {
         shop->SetItemShopGuideState(2);
-        StopHand(guideImg2, bob2_);
+        bob2_.Stop();
         Show(guideImg2, false);
     }
     const LookCategory category = CategoryOf(id);
@@ -373,28 +373,6 @@ void ShopScene::TweenTip(float from, float to, bool interactiveAtEnd, bool hideA
                            button->interactable = true;
                    if (hideAtEnd) g->SetActive(false);
                });
-}
-
-// --- Guide hands ---
-
-void ShopScene::BobHand(const qv::Handle<qv::GameObject>& hand, HandBob& bob) {
-    StopHand(hand, bob);
-    qv::GameObject* g = hand.Get();
-    if (!g) return;
-    if (auto* rect = g->GetComponent<qv::RectTransform>()) {
-        bob.rest = rect->anchoredPosition;
-        bob.resting = false;
-    }
-    bob.tween = StartGuideBob(g);
-}
-
-void ShopScene::StopHand(const qv::Handle<qv::GameObject>& hand, HandBob& bob) {
-    bob.tween.Kill();
-    bob.tween = {};
-    if (bob.resting) return;
-    bob.resting = true;
-    if (qv::GameObject* g = hand.Get())
-        if (auto* rect = g->GetComponent<qv::RectTransform>()) rect->anchoredPosition = bob.rest;
 }
 
 }  // namespace game

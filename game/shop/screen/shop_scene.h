@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/event_manager.h"
 #include "game/core/screen_scene.h"
+#include "game/shop/screen/guide_hand.h"
 #include "game/shop/screen/shop_item_view.h"
 
 namespace qv {
@@ -85,17 +86,9 @@ public:
     void OnDisable() override;
 
 private:
-    /// A hand's bob restarts from where the hand rested, so showing it again never drifts it.
-    struct HandBob {
-        qv::Tween tween;
-        qv::Vec2 rest{0, 0};
-        bool resting = true;
-    };
-    void BobHand(const qv::Handle<qv::GameObject>& hand, HandBob& bob);
-    void StopHand(const qv::Handle<qv::GameObject>& hand, HandBob& bob);
     void TweenTip(float from, float to, bool interactiveAtEnd, bool hideAtEnd);
     bool GuideRunning() const;
-    HandBob bob1_, bob2_;
+    GuideBob bob1_, bob2_;
     qv::Tween tip_;
     qv::Color tipColor_{1, 1, 1, 1};
     bool listening_ = false;

@@ -7,13 +7,17 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ads/rewarded_ads_button_self_check.h"
 #include "game/core/profile.h"
+#include "game/shop/screen/guide_hand.h"
 #include "game/shop/screen/shop_button.h"
 #include "game/shop/screen/shop_item_view.h"
 #include "game/shop/screen/shop_look_rules.h"
+#include "game/shop/screen/shop_scene.h"
 #include "game/shop/shop_manager.h"
 #include "tests/game/run/run_fixture.h"
 
@@ -274,6 +278,71 @@ TEST_F(ShopButtonTest, GuideHandGoesWhenTheGuideEndsAndListenerWithTheButton) {
 
     button->gameObject()->SetActive(false);
     EXPECT_EQ(EventManager::Instance()->ListenerCount(GameEvent::OnMoneyChange), listeners - 1);
+}
+
+/// A shop root over hand-made groups of slots from the slot template.
+class ShopSceneTest : public testing::RunTest {
+protected:
+    ShopScene* MakeScreen(int skinSlots) {
+        qv::GameObject* root = qv::GameObject::Create("ShopRoot");
+        root->SetActive(false);
+        auto* screen = root->AddComponent<ShopScene>();
+        auto prefab = qv::Resources::Load<qv::Prefab>("Prefabs/Shop/ShopSlot");
+        qv::GameObject* skins = qv::GameObject::Create("SkinGroup", root->transform());
+        for (int i = 0; i < skinSlots; ++i)
+            qv::Instantiate(prefab->root.get(), skins->transform());
+        screen->SkinGroup = skins->transform();
+        screen->guideImg1 = qv::GameObject::Create("Hand1", root->transform());
+        screen->guideImg1.Get()->AddComponent<qv::RectTransform>()->anchoredPosition = {10, 20};
+        screen->guideImg2 = qv::GameObject::Create("Hand2", root->transform());
+        return screen;
+    }
+};
+
+TEST_F(ShopSceneTest, SlotsPastTheCatalogueAreHidden) {
+    ShopScene* screen = MakeScreen(13);
+    screen->gameObject()->SetActive(true);
+    ASSERT_EQ(screen->skinViews.size(), 13u);
+    EXPECT_EQ(screen->playerSkins.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(screen->skinViews[i].Get()->Id, "skin" + std::to_string(i));
+    EXPECT_FALSE(screen->skinViews[12].Get()->gameObject()->activeSelf());
+}
+
+TEST_F(ShopSceneTest, FreeCoinsAreGrantedByTheRewardAndLockedByTheGuide) {
+    ShopScene* screen = MakeScreen(0);
+    screen->gameObject()->SetActive(true);
+    Profile::Instance()->SetCoins(10);
+    screen->_getMoney();
+    EXPECT_EQ(Profile::Instance()->Coins(), 410);
+
+    ShopManager::Instance()->SetItemShopGuideState(1);
+    qv::AudioSystem::ResetCounters();
+    screen->GetCoin();
+    screen->Close();
+    EXPECT_EQ(qv::AudioSystem::playCount(), 0);
+}
+
+TEST_F(ShopSceneTest, GuideHandsBobFromTheSamePlaceEveryTime) {
+    ShopManager::Instance()->SetItemShopUnlocked(true);
+    ShopManager::Instance()->SetItemShopGuideState(1);
+    ShopScene* screen = MakeScreen(0);
+    screen->gameObject()->SetActive(true);
+    Frames(1);
+    auto* hand = screen->guideImg1.Get()->GetComponent<qv::RectTransform>();
+    EXPECT_TRUE(screen->guideImg1.Get()->activeSelf());
+    EXPECT_FALSE(screen->guideImg2.Get()->activeSelf());
+    Frames(20);  // part way up
+    EXPECT_GT(hand->anchoredPosition.y, 20.f);
+    EXPECT_LE(hand->anchoredPosition.y, 20.f + kGuideBobHeight);
+
+    screen->ClickTab("hat");
+    EXPECT_EQ(screen->currentTab, "skin");
+    screen->ClickTab("item");
+    EXPECT_EQ(screen->currentTab, "item");
+    EXPECT_FALSE(screen->guideImg1.Get()->activeSelf());
+    EXPECT_TRUE(screen->guideImg2.Get()->activeSelf());
+    EXPECT_EQ(hand->anchoredPosition, qv::Vec2(10, 20));
 }
 
 }  // namespace
