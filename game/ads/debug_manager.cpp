@@ -7,10 +7,10 @@
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
 #include "engine/services/ad_network.h"
-#include "engine/services/service_settings.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
+#include "game/ui/game_debug.h"
 
 namespace game {
 
@@ -67,12 +67,8 @@ void Show(const qv::Handle<qv::Text>& text, const std::string& value) {
 }  // namespace
 
 bool DebugManager::DevelopmentBuild() {
-#ifndef NDEBUG
-    return true;
-#else
-    const std::string on = qv::ServiceSettings::Get("debug_overlay");
-    return on == "1" || on == "true";
-#endif
+    // One switch for every development overlay: the frame-time readout's too.
+    return GameDebug::OverlaySettingOn();
 }
 
 std::string DebugManager::OneDecimal(float value) {

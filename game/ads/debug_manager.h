@@ -77,8 +77,7 @@ public:
     void updateTimeInfo();
     void updateBannerTime();
 
-    /// Development builds show the panel's open button: debug builds, or the setting
-    /// "debug_overlay" set to 1 or true.
+    /// Development builds show the panel's open button: the setting "debug_overlay" is 1 or true.
     static bool DevelopmentBuild();
     /// A value as the panel shows it: one decimal.
     static std::string OneDecimal(float value);

@@ -2,9 +2,12 @@
 // boot scene on, the table and the Quilm outbox keep what was reported.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/scene.h"
 #include "engine/services/analytics.h"
 #include "engine/services/quilm_outbox.h"
+#include "engine/services/service_settings.h"
 #include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
 #include "game/ads/debug_manager.h"
@@ -49,9 +52,11 @@ TEST(Ads, AHeadlessRunReportsItsAdsAndBothQuilmMessages) {
     EXPECT_NE(messages[1].find("\"60001\""), std::string::npos);
 }
 
-// A development build (this test build is one) offers the ads timing panel from the boot scene on,
-// over every scene after it.
+// A development build offers the ads timing panel from the boot scene on, over every scene
+// after it.
 TEST(Ads, TheTimingPanelOpensOverTheGameAndShowsWhereEachValueComesFrom) {
+    ::setenv(ServiceSettings::EnvironmentName(setting::kDebugOverlay).c_str(), "1", 1);
+    ServiceSettings::Reload();
     GameHarness game;
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntil(
