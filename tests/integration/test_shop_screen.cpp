@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/window.h"
+#include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
@@ -26,6 +27,7 @@
 #include "game/game_hooks.h"
 #include "game/level/gameplay.h"
 #include "game/run/player.h"
+#include "game/shop/screen/shop_button.h"
 #include "game/shop/screen/shop_look_rules.h"
 #include "game/shop/screen/shop_scene.h"
 #include "game/shop/shop_manager.h"
@@ -265,6 +267,29 @@ TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
     }
 }
 
+TEST_F(ShopScreen, StartScreenButtonShowsItsBadgeAndOpensTheShop) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    profile()->SetCoins(500);
+    // The start screen nests the button template; placed here as the start screen does.
+    auto prefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
+    ASSERT_TRUE(prefab && prefab->root);
+    GameObject* panel = game.Find("StartPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* button =
+        Instantiate(prefab->root.get(), panel->transform())->GetComponent<game::ShopButton>();
+    ASSERT_NE(button, nullptr);
+    game.Frames(2);
+    EXPECT_TRUE(button->Notice.Get()->activeInHierarchy());
+    EXPECT_FALSE(button->GuideImg.Get()->activeInHierarchy());
+
+    AudioSystem::ResetCounters();
+    TapAndWait("ShopButton");
+    EXPECT_TRUE(Played("collect-02"));
+    ASSERT_TRUE(game.RunUntil([] { return Screen() != nullptr; }, 5));
+    EXPECT_FALSE(button->Notice.Get()->activeSelf());
+}
+
 // Pictures of the shop for docs/screenshots, drawn in a real window (run under xvfb-run with
 // QV_SHOP_SCREENSHOTS set to the folder to write to). Skipped otherwise.
 TEST(ShopScreenshots, Windowed) {
@@ -302,12 +327,21 @@ TEST(ShopScreenshots, Windowed) {
         Input::FeedPointer(false, r.center());
         frames(1);
     };
-    frames(240);
+    for (int i = 0; i < 1200 && !GameObject::Find("StartPanel"); ++i)
+        frames(1);
+    ASSERT_NE(GameObject::Find("StartPanel"), nullptr);
+    frames(60);
     auto* profile = game::Profile::Instance();
     auto* shop = game::ShopManager::Instance();
     profile->SetCoins(1250);
     shop->Unlock("skin4", false);
     shop->Unlock("hat2", false);
+    // The start screen with the shop button nested where the start screen places it.
+    auto buttonPrefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
+    ASSERT_TRUE(buttonPrefab && buttonPrefab->root);
+    Instantiate(buttonPrefab->root.get(), GameObject::Find("StartPanel")->transform());
+    frames(30);
+    shot("shop_button.png");
     game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
     frames(90);
     shot("shop_skins.png");
