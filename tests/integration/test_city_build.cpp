@@ -3,18 +3,25 @@
 // back another day and find the building still there. Headless, on the real game and assets.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "engine/app/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas2d.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/ui_system.h"
 #include "game/city/build/build_reward.h"
 #include "game/city/build/build_tile.h"
 #include "game/city/build/pickup_absorption.h"
@@ -23,6 +30,7 @@
 #include "game/core/profile.h"
 #include "game/level/gameplay.h"
 #include "game/run/finish/finish_line.h"
+#include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "game/run/result/result_scene.h"
 #include "tests/testing/game_harness.h"
@@ -181,6 +189,61 @@ TEST_F(CityBuild, AnAdPlotIsPaidThroughItsClaimButton) {
     EXPECT_EQ(game::Profile::Instance()->GetBuildGrade("Market"), 1) << "one grade per ad";
     EXPECT_EQ(SavedGrade("Market"), 1);
     EXPECT_FALSE(market->unlocked);
+}
+
+// Not part of the test run: the screenshots of docs/screenshots/city_build_*.png, taken in a real
+// window. Run under xvfb-run with QV_SCREENSHOT_DIR set and --gtest_also_run_disabled_tests.
+TEST_F(CityBuild, DISABLED_Screenshots) {
+    const char* dir = ::getenv("QV_SCREENSHOT_DIR");
+    if (!dir) GTEST_SKIP() << "QV_SCREENSHOT_DIR is not set";
+    Window window;
+    ASSERT_TRUE(window.Open("Quorvane", 540, 960));
+    LaunchOptions options;
+    options.headless = false;
+    GameHarness game(options, dataDir);
+    auto shoot = [&](const std::string& name) {
+        auto* renderer = game.runner().world().GetSystem<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        // The harness runs the UI without drawing it; draw this frame again with the screens.
+        std::vector<Quad2D> quads;
+        UiSystem::BuildQuads(quads);
+        Canvas2D::Submit(quads);
+        renderer->Render();
+        EXPECT_TRUE(renderer->SaveScreenshot(std::string(dir) + "/" + name));
+        window.Swap();
+    };
+    WinIntoTheCity(game);
+    game::Profile* profile = game::Profile::Instance();
+    profile->SetCoins(2000);
+
+    // Paying: coins on their way from the player to the cafe's ring.
+    StandOn(Tile("Cafe"));
+    game.Seconds(2.0);
+    shoot("city_build_paying.png");
+
+    // Complete: the bakery pops up and throws out its gems.
+    profile->AddBuildGrade("Bakery", 140);
+    Tile("Bakery")->UpdateBuild(false);
+    StandOn(Tile("Bakery"));
+    ASSERT_TRUE(game.RunUntil([] { return Tile("Bakery")->unlocked; }, 5));
+    game::GameManager::Instance()->GetPlayerController()->transform()->SetPosition(
+        Tile("Bakery")->transform()->position() + Vec3(0, 0.2f, -8.5f));
+    game.Seconds(3.4);
+    shoot("city_build_complete.png");
+
+    // An ad plot: its claim button stands over the player.
+    StandOn(Tile("Market"));
+    game.Seconds(1.0);
+    shoot("city_build_claim.png");
+
+    // A body-size plot: the player's own size flies to the ring.
+    if (game::Player* body = game::GameManager::Instance()->GetPlayer()) {
+        body->CalculateTall("+40", false);
+        body->CalculateWeight("+20", false);
+    }
+    StandOn(Tile("Library"));
+    game.Seconds(1.2);
+    shoot("city_build_body.png");
 }
 
 }  // namespace

@@ -356,7 +356,8 @@ def build_tile(name):
         part("PostR", "Cylinder", (1.9, 0.9, 0.05), (0.16, 1.8, 0.16), "lamp_pole"),
         part("Rim", "Box", (0, 2.15, 0.02), (4.6, 1.5, 0.06), "sign_rim"),
         part("Board", "Box", (0, 2.15, -0.02), (4.3, 1.2, 0.06), "sign_board"),
-        text("Title", (0.45, 1.95, -0.08), title, 0.6, "#3b3f4c", face=False),
+        text("Title", (0.5, 1.97, -0.08), title, 0.6 if len(title) <= 6 else 0.46, "#3b3f4c",
+             face=False),
         icon((-1.55, 2.15, -0.1)),
     ])
     display = [
@@ -375,9 +376,10 @@ def build_tile(name):
     kids = []
     if kind == 3:
         # Paid by rewarded ads: a claim button pops up over the tile instead of a count.
-        display.append(text("Percent", (0, 0.3, -0.2), "FREE", 0.9, "#ffffff"))
+        display.append(text("Percent", (0, 3.1, -0.6), "FREE", 1.0, "#ffffff"))
         display.append(text("Count", (0, 0.25, -3.0), "", 0.6, "#ffffff"))
-        kids.append(obj("Claim", (0, 4.2, -1.0), layer=5, comps=[
+        # In front of the player, low on the screen where the thumb is.
+        kids.append(obj("Claim", (0, 2.4, -3.4), layer=5, comps=[
             {"type": "BoxCollider", "isTrigger": True, "size": [3.6, 1.3, 0.4]},
             {"type": "ClaimButton", "tile": here}], children=[
             part("Rim", "Box", (0, 0, 0.02), (3.8, 1.5, 0.06), "claim_rim"),
@@ -387,8 +389,9 @@ def build_tile(name):
         ]))
         tile_fields["claimTran"] = here + "/Claim"
     else:
-        display.append(text("Percent", (0, 3.1, -0.6), "0%", 1.1, "#ffffff"))
-        display.append(text("Count", (0, 0.3, -3.0), "0/0", 0.7, "#ffe9a8"))
+        # In front of the ring, where the player standing on it never hides them.
+        display.append(text("Percent", (0, 0.35, -2.7), "0%", 1.0, "#ffffff"))
+        display.append(text("Count", (0, 0.3, -3.75), "0/0", 0.62, "#ffe9a8"))
     tile_fields["RoundImg"] = here + "/Display/Ring#ProgressRing"
     tile_fields["RoundText"] = here + "/Display/Percent#TextLabel3D"
     tile_fields["unlockNum"] = here + "/Display/Count#TextLabel3D"
@@ -407,7 +410,7 @@ def gem_model(material="gem", s=1.0):
 def write_templates():
     """The payment pickups and the reward gems the tiles create."""
     write(os.path.join(HERE, "PickupGem.json"), obj("PickupGem", comps=[
-        {"type": "PickupAbsorption", "flightDuration": 0.7}], children=gem_model(s=0.7)))
+        {"type": "PickupAbsorption", "flightDuration": 0.7}], children=gem_model(s=0.9)))
     write(os.path.join(HERE, "PickupShape.json"), obj("PickupShape", comps=[
         {"type": "PickupAbsorption", "flightDuration": 0.7, "headModel": "Head"}], children=[
         part("Blob", "Sphere", (0, 0, 0), (0.55, 0.55, 0.55), "ring_body"),
