@@ -2,6 +2,7 @@
 // built in code on a small table; the body-size cases use the real player prefab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "game/city/build/pickup_absorption.h"
 #include "game/city/build/progress_ring.h"
 #include "game/city/build_data.h"
+#include "game/city/city.h"
+#include "game/city/city_group.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
@@ -210,6 +213,38 @@ TEST_F(BuildTileTest, PlentyOfCoinsPaysEightsThenTheRestAndCompletesOnTheLastArr
     EXPECT_FALSE(tile->IsInvoking("ProcessConsume"));
     Seconds(0.5);
     EXPECT_EQ(tile->build->transform()->localScale(), qv::Vec3(2, 3, 2)) << "popped back";
+    EXPECT_TRUE(profile().DisableTask().empty())
+        << "without a city group nothing counts as all built";
+}
+
+TEST_F(BuildTileTest, TheLastListedBuildingEndsTheBuildTasksAndStartsTheCelebration) {
+    profile().AddBuildGrade("Shop", 300);
+    qv::GameObject* go = qv::GameObject::Create("CityGroup");
+    go->SetActive(false);
+    auto* group = go->AddComponent<CityGroup>();
+    group->buildDataAsset = BuildTile::buildData;
+    group->buildUnlocksForSecondCity = {"Tiny"};
+    group->buildUnlocksForThirdCity = {"Shop"};
+    go->SetActive(true);
+    ASSERT_EQ(group->curCityIdx, 0);
+    int celebrations = 0;
+    EventManager::Instance()->AddListener(
+        GameEvent::OnPlayCityUnlock,
+        OnEvent::Bind(this, "count",
+                      [&](GameEvent, qv::Component*, const EventParam&) { ++celebrations; }));
+
+    profile().SetCoins(100);
+    BuildTile* tile = MakeTile("Tiny");
+    tile->Consume();
+    Seconds(1.5);
+    ASSERT_TRUE(tile->unlocked);
+    EXPECT_EQ(Quantities(3), std::vector<int>{1}) << "reported once, before the types go";
+    for (int type : {3, 18, 21})
+        EXPECT_NE(std::find(profile().DisableTask().begin(), profile().DisableTask().end(), type),
+                  profile().DisableTask().end())
+            << type;
+    Seconds(1.5);
+    EXPECT_EQ(celebrations, 1) << "the first city's requirement is complete";
 }
 
 TEST_F(BuildTileTest, TooFewCoinsPaysWhatThereIsAndStops) {
