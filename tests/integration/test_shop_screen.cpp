@@ -15,7 +15,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/image.h"
@@ -190,6 +192,13 @@ TEST_F(ShopScreen, TabsSwitchWithASoundAndOwnedLooksArePutOnAgain) {
     EXPECT_TRUE(Played("collect-03"));
     EXPECT_EQ(profile()->Coins(), 500);
     EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["currentHat"], "hat0");
+    // Each hat put on replaced the one before on the preview's head.
+    game.Frames(2);
+    Transform* head = Screen()->Player.Get()->Head()->transform();
+    int hats = 0;
+    for (int i = 0; i < head->childCount(); ++i)
+        if (head->GetChild(i)->gameObject()->name.find("hat") != std::string::npos) ++hats;
+    EXPECT_EQ(hats, 1);
 
     // Closing and opening again starts on the skins, without the tab sound.
     TapAndWait("ShopCanvas/CloseButton");
