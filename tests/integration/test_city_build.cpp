@@ -20,6 +20,7 @@
 #include "engine/render/canvas2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/services/analytics.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "game/city/build/build_reward.h"
@@ -73,7 +74,11 @@ protected:
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
+    void TearDown() override {
+        std::filesystem::remove_all(dataDir);
+        // The level wins played here are not the next test's to count.
+        Analytics::ResetForTests();
+    }
 
     /// Boots, plays level 1 to the finish and closes the result screen into the city.
     void WinIntoTheCity(GameHarness& game) {
