@@ -276,6 +276,40 @@ TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
     }
 }
 
+TEST_F(ShopScreen, FreeCoinsAreGrantedAfterTheRewardedAd) {
+    Open(100);
+    // The demo network may still be filling an ad: tap until one plays; a headless run watches
+    // it to the end.
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            if (profile()->Coins() != 100) return true;
+            if (game.frame() % 120 == 0) game.Tap("ShopCanvas/FreeCoins/GetCoinButton");
+            return false;
+        },
+        60));
+    EXPECT_EQ(profile()->Coins(), 500);
+    EXPECT_TRUE(Played("levelup"));
+}
+
+TEST_F(ShopScreen, AnAdOnlySkinIsUnlockedAndPutOnByItsAd) {
+    Open(0);
+    const std::string slot = std::string(kSkins) + "Slot8";
+    // The slot answers only once an ad is ready (its ad check looks every 2 s).
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            if (shop()->Owned("skin8")) return true;
+            if (game.frame() % 120 == 0) game.Tap(slot);
+            return false;
+        },
+        60));
+    game.Frames(12);  // the look is granted 0.1 s after the reward
+    EXPECT_EQ(shop()->CurrentSkin(), "skin8");
+    EXPECT_FALSE(Shown(slot + "/PlayGroup"));
+    EXPECT_TRUE(Shown(slot + "/Selected"));
+    EXPECT_EQ(Screen()->Player.Get()->savedMaterial, game::ShopManager::GetSkinMaterial("skin8"));
+    EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["currentSkin"], "skin8");
+}
+
 TEST_F(ShopScreen, StartScreenButtonShowsItsBadgeAndOpensTheShop) {
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
