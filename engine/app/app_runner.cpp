@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/services/ad_network.h"
 #include "engine/services/analytics_dump.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/prefs.h"
@@ -135,6 +136,9 @@ void AppRunner::Shutdown() {
     recorder_.Close();
     if (!options_.assetsOverlay.empty()) Resources::SetOverlayRoot({});
     world_.reset();
+    // The ad SDK stand-in lives as long as the game run that started it (its shown cards, loaded
+    // units and clock belong to that run); another run in this process starts a fresh one.
+    AdNetwork::SetCurrent(nullptr);
     Prefs::Close();
 }
 

@@ -52,6 +52,27 @@ TEST(Ads, AHeadlessRunReportsItsAdsAndBothQuilmMessages) {
     EXPECT_NE(messages[1].find("\"60001\""), std::string::npos);
 }
 
+// A second game run in the same process (tests do this) gets its own ad SDK stand-in: a card
+// still open or a unit loaded in the first run must not keep the second from paying rewards.
+TEST(Ads, ASecondRunInOneProcessStillPaysRewards) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        GameHarness game;
+        ASSERT_TRUE(game.Boot());
+        int paid = 0;
+        ASSERT_TRUE(game.RunUntil(
+            [&] {
+                game::BaseAdsManager* ads = game::BaseAdsManager::INSTANCE();
+                if (paid == 0 && ads && game.frame() % 60 == 0)
+                    ads->ShowRewardAds(game::RewardType::Test, [&] { ++paid; });
+                return paid > 0;
+            },
+            60));
+        EXPECT_EQ(paid, 1);
+        game.Quit();
+    }
+}
+
 // A development build offers the ads timing panel from the boot scene on, over every scene
 // after it.
 TEST(Ads, TheTimingPanelOpensOverTheGameAndShowsWhereEachValueComesFrom) {
