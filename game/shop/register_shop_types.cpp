@@ -8,6 +8,8 @@
 #include "game/shop/screen/shop_scene.h"
 #include "game/shop/shop_data.h"
 #include "game/shop/shop_manager.h"
+#include "game/shop/upgrades/upgrade.h"
+#include "game/shop/upgrades/upgrade_button.h"
 
 namespace game {
 
@@ -17,6 +19,8 @@ void RegisterShopTypes() {
     qv::TypeRegistry::Add<ShopScene>();
     qv::TypeRegistry::Add<ShopItemView>();
     qv::TypeRegistry::Add<ShopPreviewStage>();
+    qv::TypeRegistry::Add<Upgrade>();
+    qv::TypeRegistry::Add<UpgradeButton>();
     qv::Resources::RegisterDataAsset<ShopData>();
     ShopManager::InstallShopLink();
 }
