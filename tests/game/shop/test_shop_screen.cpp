@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_setup.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
@@ -63,6 +64,7 @@ TEST(ShopRules, OnlyTheOpenTabHeaderIsChosen) {
         for (int header = 0; header < 3; ++header)
             EXPECT_STREQ(TabSpriteFor(shown, header),
                          shown == header ? kTabChosenSprite : kTabSprite);
+    qv::RegisterEngineTypes();  // the sprite loader, when this case runs on its own
     for (const char* sprite : {kTabSprite, kTabChosenSprite})
         EXPECT_NE(qv::Resources::Load<qv::Sprite>(sprite), nullptr) << sprite;
 }
