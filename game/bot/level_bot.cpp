@@ -48,6 +48,9 @@ constexpr float kEdgeKeep = 0.25f;
 // The buttons a player taps between levels.
 constexpr const char* kCloseLink = "QuitButton";
 constexpr const char* kDeclineLook = "ResultCanvas/WinGroup/ClaimGroup/DeclineButton";
+constexpr const char* kRatePrompt = "Canvas/RatePrompt/Content";
+constexpr const char* kThirdStar = "Canvas/RatePrompt/Content/Card/Stars/Star2";
+constexpr const char* kRateButton = "Canvas/RatePrompt/Content/Card/RateButton";
 constexpr const char* kNextLevelButton = "Canvas/NextLevel/Button";
 // The close link's fade-in, and how long the bot waits for the way on before moving on itself.
 constexpr float kFadeInSeconds = 3.5f;
@@ -196,6 +199,13 @@ void LevelBot::WaitForStart() {
     if (!Gameplay::Instance || GameManager::Instance()->IsInCity()) return;
     // Give the start screen a moment to settle, as a player would.
     if (++waitFrames_ < 10) return;
+    // The rating prompt over the start screen (once, at level 8): three stars, then rate, which
+    // thanks with a toast and opens nothing.
+    if (qv::GameObject* prompt = qv::GameObject::Find(kRatePrompt);
+        prompt && prompt->activeInHierarchy()) {
+        if (waitFrames_ % 20 == 0 && TapButton(rated_ ? kRateButton : kThirdStar)) rated_ = !rated_;
+        return;
+    }
     qv::GameObject* button = qv::GameObject::Find("StartButton");
     if (!button || !button->activeInHierarchy()) return;
     auto* rect = button->GetComponent<qv::RectTransform>();

@@ -56,6 +56,7 @@ private:
     float phaseSeconds_ = 0;
     float closeShownFor_ = 0;
     bool releaseNext_ = false;
+    bool rated_ = false;  // the rating prompt's star is lit: its rate button comes next
     float seconds_ = 0;
     float replanIn_ = 0;
     float targetX_ = 0;

@@ -1,6 +1,5 @@
 #include "game/ui/rate.h"
 
-#include "engine/app/launch_options.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection_json.h"
@@ -27,9 +26,7 @@ void Rate::OnEnable() {
     checked_ = true;
     const int rated = qv::Prefs::GetInt(RATE_SHOWED_KEY, -1);
     Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
-    // The level bot plays for tests and recordings; nobody is there to rate.
-    const bool offer = profile && profile->Level() == kPromptLevel && rated <= 0 &&
-                       !qv::LaunchOptions::Current().autoplay;
+    const bool offer = profile && profile->Level() == kPromptLevel && rated <= 0;
     if (qv::GameObject* c = content.Get()) c->SetActive(offer);
 }
 
