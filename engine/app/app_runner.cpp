@@ -57,7 +57,9 @@ int AppRunner::RunStoreCommand() {
             Prefs::Close();
             return 1;
         }
-        std::cout << Prefs::GetString(*options_.prefsGet) << "\n";
+        // Whatever its kind: an int or float prints as its number.
+        for (auto& row : Prefs::Dump())
+            if (row.key == *options_.prefsGet) std::cout << row.value << "\n";
     } else {
         for (auto& row : Prefs::Dump())
             std::cout << row.key << "\t" << KindName(row.kind) << "\t" << row.value << "\n";
