@@ -10,6 +10,12 @@
 #include "game/city/build_data.h"
 #include "game/city/city.h"
 #include "game/city/city_group.h"
+#include "game/city/life/circle_pickup.h"
+#include "game/city/life/patrol.h"
+#include "game/city/life/patrol_npc.h"
+#include "game/city/life/shape_num.h"
+#include "game/city/life/upgrade_player_tile.h"
+#include "game/city/life/walk_agent.h"
 #include "game/city/next_level.h"
 
 namespace game {
@@ -23,6 +29,13 @@ void RegisterCityTypes() {
     qv::TypeRegistry::Add<BuildReward>();
     qv::TypeRegistry::Add<ProgressRing>();
     qv::TypeRegistry::Add<ClaimButton>();
+    qv::TypeRegistry::Add<CirclePickup>();
+    qv::TypeRegistry::Add<ShapeNum>();
+    qv::TypeRegistry::Add<WalkAgent>();
+    qv::TypeRegistry::Add<PatrolNpc>();
+    qv::TypeRegistry::Add<Patrol>();
+    qv::TypeRegistry::Add<UpgradePlayerTile>();
+    qv::TypeRegistry::Add<IdleClaimButton>();
     qv::Resources::RegisterDataAsset<BuildData>();
 }
 
