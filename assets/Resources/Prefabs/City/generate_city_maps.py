@@ -60,6 +60,10 @@ MATS = {
     "glass": ("#8fd3f4", True),
     "gold": ("#ffc93c", True),
     "gem": ("#3ff2ff", True),
+    # city life: the idle-player pads
+    "idle_pad": ("#8f7bff", True),
+    "idle_rim": ("#ffe08a", False),
+    "idle_stand": ("#fffaf0", True),
 }
 
 def mat(name):
@@ -213,6 +217,7 @@ def city(number, title, plots, houses, trees, lamps, plaza, size=44):
         obj("CameraPos2", (26, 26, -half + 4)),
     ]))
     kids.append(display(px, pz + 1, title))
+    kids.append(city_life(number))
     root = {
         "name": "City%d" % number,
         "components": [{
@@ -424,6 +429,94 @@ def write_templates():
             children=[obj("Model", (0, 0.5, 0), children=model)])
     write(os.path.join(HERE, "RewardGem.json"), reward("RewardGem", gem_model()))
     write(os.path.join(HERE, "RewardModel.json"), reward("RewardModel", gem_model("gold", 1.4)))
+    # One gem of a pickup ring; the ring switches its collider off.
+    write(os.path.join(HERE, "RingGem.json"), obj("RingGem", layer=10, comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.2, 1.0]}],
+        children=[obj("Model", scale=(1.3, 1.3, 1.3), children=gem_model())]))
+
+# --- City life: pickup rings, townspeople, idle-player pads -------------------------------------
+
+# Townspeople walk the cross streets away from the main street, the player's birth point and the
+# plots' fronts, so a player walking up the main street meets them only by choice.
+NPC_ROUTES = {
+    1: [[(-38, -14), (-24, -14)], [(24, -14), (38, -14), (38, -10)],
+        [(-38, 16), (-18, 16), (-18, 20)], [(18, 16), (38, 16)]],
+    2: [[(-38, -14), (-22, -14), (-22, -10)], [(22, -14), (38, -14)],
+        [(-36, 16), (-18, 16)], [(18, 16), (36, 16), (36, 20)]],
+}
+# Idle-player pads either side of the street in front of the birth point:
+# (name, x, z, keepSize, tall expression, weight expression, label).
+IDLE_TILES = {
+    1: [("KeepSize", 11, -30, True, "", "", "KEEP SIZE"),
+        ("Grow", -11, -30, False, "+30", "", "+30 TALL")],
+    2: [("KeepSize", 11, -30, True, "", "", "KEEP SIZE"),
+        ("Grow", -11, -30, False, "+20", "+20", "+20 BIG")],
+}
+
+def npc(number, i, route):
+    here = "Life/Npc%d" % i
+    x, z = route[0]
+    points = obj("Npc%dPoints" % i, children=[obj("P%d" % k, (px, 0, pz)) for k, (px, pz) in
+                                               enumerate(route)])
+    body = {"prefab": "Skins/Default", "name": "Body"}
+    return points, obj("Npc%d" % i, (x, 0, z), layer=10, comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2.2, 1.2], "center": [0, 1.1, 0]},
+        {"type": "WalkAgent", "speed": 2.6 + 0.3 * ((i + number) % 3), "stoppingDistance": 0.3},
+        {"type": "PatrolNpc", "patrolPoints": ["Life/Npc%dPoints/P%d" % (i, k) for k in
+                                               range(len(route))],
+         "shapeNum": here + "/Num#ShapeNum", "col": here + "#BoxCollider"}], children=[
+        body,
+        obj("Num", (0, 3, 0), comps=[
+            {"type": "TextLabel3D", "text": "0", "size": 0.42, "color": "#ffffff", "bold": True,
+             "outline": True, "alignment": 0.5},
+            {"type": "ShapeNum", "shapeNumText": here + "/Num#TextLabel3D"}]),
+    ])
+
+def pickup_ring(name, pos, radius, num, odds, speed):
+    return obj(name, pos, comps=[{
+        "type": "CirclePickup", "prefab": "Prefabs/City/RingGem", "rotationSpeed": speed,
+        "selfRotationSpeed": 90, "radius": radius, "num": num, "odds": odds}])
+
+def idle_tile(name, x, z, keep, tall, width, label):
+    pad = "Life/Idle_%s" % name
+    here = pad + "/Tile"
+    claim = obj("Claim", (0, 2.6, -2.9), layer=5, comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [3.6, 1.3, 0.4]},
+        {"type": "IdleClaimButton", "tile": here + "#UpgradePlayerTile"}], children=[
+        part("Rim", "Box", (0, 0, 0.02), (3.8, 1.5, 0.06), "claim_rim"),
+        part("Panel", "Box", (0, 0, -0.02), (3.6, 1.3, 0.06), "claim_green"),
+        ad_icon((-1.2, 0, -0.08)),
+        text("Label", (0.45, -0.2, -0.1), label, 0.5 if len(label) > 8 else 0.58, "#ffffff",
+             face=False),
+    ])
+    tile = obj("Tile", layer=8, comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [4.6, 3, 4.6], "center": [0, 1.5, 0]},
+        {"type": "UpgradePlayerTile", "calculateTall": tall, "calculateWidth": width,
+         "keepSize": keep, "shapeNum": here + "/Num#ShapeNum", "modelPos": here + "/ModelPos",
+         "claimTran": here + "/Claim", "col": here + "#BoxCollider"}], children=[
+        part("Stand", "Cylinder", (0, 0.25, 0.9), (1.8, 0.5, 1.8), "idle_stand"),
+        part("StandRim", "Cylinder", (0, 0.52, 0.9), (1.95, 0.06, 1.95), "idle_rim"),
+        obj("ModelPos", (0, 0.55, 0.9), rot=(0, 180, 0)),
+        obj("Num", (0, 3, 0.9), comps=[
+            {"type": "TextLabel3D", "text": "0", "size": 0.42, "color": "#ffe9a8", "bold": True,
+             "outline": True, "alignment": 0.5},
+            {"type": "ShapeNum", "shapeNumText": here + "/Num#TextLabel3D"}]),
+        claim,
+    ])
+    return obj("Idle_" + name, (x, 0, z), children=[
+        part("Pad", "Cylinder", (0, 0.05, 0), (5.0, 0.1, 5.0), "idle_pad"),
+        part("PadRim", "Cylinder", (0, 0.04, 0), (5.5, 0.08, 5.5), "idle_rim"),
+        tile,
+    ])
+
+def city_life(number):
+    kids = []
+    for i, route in enumerate(NPC_ROUTES[number]):
+        kids.extend(npc(number, i, route))
+    kids.append(pickup_ring("FountainRing", (0, 3.4, 2), 4.2, 8, 1, 25))
+    kids.append(pickup_ring("CrossRing", (0, 1.1, 16), 3, 6, 0.6, -30))
+    kids.extend(idle_tile(*t) for t in IDLE_TILES[number])
+    return obj("Life", children=kids)
 
 def houses_around(seed):
     walls = ["wall_cream", "wall_pink", "wall_sky", "wall_mint"]
