@@ -228,19 +228,23 @@ TEST_F(CityLife, DISABLED_Screenshots) {
     WinIntoTheCity(game);
 
     // Townspeople on the cross street, their sizes over their heads.
-    Teleport(Vec3(-28, 0.2f, -24));
+    std::vector<game::PatrolNpc*> npcs = FindObjectsOfType<game::PatrolNpc>();
+    ASSERT_FALSE(npcs.empty());
+    Teleport(npcs[0]->transform()->position() + Vec3(6, 0.2f, -7));
     game.Seconds(1.5);
     shoot("city_life_npcs.png");
 
     // The gem ring turning over the fountain.
-    Teleport(Vec3(0, 0.2f, -10));
+    for (game::CirclePickup* ring : FindObjectsOfType<game::CirclePickup>())
+        if (ring->gameObject()->name == "FountainRing")
+            Teleport(ring->transform()->position() + Vec3(0, -3.2f, -9));
     game.Seconds(1.0);
     shoot("city_life_ring.png");
 
     // Standing on the growth pad: the pad grows and its claim panel pops up.
     game::UpgradePlayerTile* grow = IdleTile(false);
     ASSERT_NE(grow, nullptr);
-    Teleport(grow->transform()->position() + Vec3(0, 0.2f, -0.5f));
+    Teleport(grow->transform()->position() + Vec3(0, 0.2f, -1.1f));
     game.Seconds(1.0);
     shoot("city_life_grow_pad.png");
 
@@ -248,7 +252,7 @@ TEST_F(CityLife, DISABLED_Screenshots) {
     Body()->CalculateTall("+40", false);
     game::UpgradePlayerTile* keep = IdleTile(true);
     ASSERT_NE(keep, nullptr);
-    Teleport(keep->transform()->position() + Vec3(0, 0.2f, -0.5f));
+    Teleport(keep->transform()->position() + Vec3(0, 0.2f, -1.1f));
     game.Seconds(1.0);
     shoot("city_life_keep_pad.png");
 }

@@ -82,7 +82,7 @@ void UpgradePlayerTile::InitModel() {
 void UpgradePlayerTile::OnTriggerEnter(qv::Collider* other) {
     if (isTriggerEnter || !IsPlayerCollider(other)) return;
     isTriggerEnter = true;
-    if (qv::Transform* claim = claimTran.Get()) qv::Tweens::Scale(claim, {0.8f, 0.8f, 0}, 0.3f);
+    if (qv::Transform* claim = claimTran.Get()) qv::Tweens::Scale(claim, kClaimShown, 0.3f);
     if (qv::Transform* pad = Pad()) qv::Tweens::Scale(pad, {1.2f, 1.2f, 1.2f}, 0.2f);
 }
 

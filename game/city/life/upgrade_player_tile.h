@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/math/math.h"
 #include "game/city/life/city_life_common.h"
 
 namespace qv {
@@ -36,6 +37,9 @@ public:
 
     /// Degrees per second the size-keeping model turns on its stand.
     static constexpr float kModelSpin = 60;
+    /// The popped-up claim panel. It keeps its depth: flattened to none, the panel's rim, face
+    /// and label would fight over one depth and show as a white card.
+    static constexpr qv::Vec3 kClaimShown{0.8f, 0.8f, 0.8f};
 
     void InitModel();
     void OnClaimButton();

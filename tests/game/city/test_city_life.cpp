@@ -315,7 +315,7 @@ TEST_F(CityLifeTest, StandingOnTheTileGrowsThePadAndPopsTheClaimPanel) {
     EXPECT_TRUE(tile->isTriggerEnter);
     Seconds(0.5);
     ExpectNear(pad->localScale(), {1.2f, 1.2f, 1.2f});
-    ExpectNear(tile->claimTran->localScale(), {0.8f, 0.8f, 0});
+    ExpectNear(tile->claimTran->localScale(), UpgradePlayerTile::kClaimShown);
     tile->OnTriggerExit(ColliderOf(pc));
     Seconds(0.5);
     EXPECT_FALSE(tile->isTriggerEnter);

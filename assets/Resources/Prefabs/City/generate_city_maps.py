@@ -485,19 +485,18 @@ def idle_tile(name, x, z, keep, tall, width, label):
         {"type": "IdleClaimButton", "tile": here + "#UpgradePlayerTile"}], children=[
         part("Rim", "Box", (0, 0, 0.02), (3.8, 1.5, 0.06), "claim_rim"),
         part("Panel", "Box", (0, 0, -0.02), (3.6, 1.3, 0.06), "claim_green"),
-        ad_icon((-1.2, 0, -0.08)),
-        text("Label", (0.45, -0.2, -0.1), label, 0.5 if len(label) > 8 else 0.58, "#ffffff",
-             face=False),
+        ad_icon((-1.3, 0, -0.08)),
+        text("Label", (0.5, -0.17, -0.1), label, 0.44, "#ffffff", face=False),
     ])
     tile = obj("Tile", layer=8, comps=[
         {"type": "BoxCollider", "isTrigger": True, "size": [4.6, 3, 4.6], "center": [0, 1.5, 0]},
         {"type": "UpgradePlayerTile", "calculateTall": tall, "calculateWidth": width,
          "keepSize": keep, "shapeNum": here + "/Num#ShapeNum", "modelPos": here + "/ModelPos",
          "claimTran": here + "/Claim", "col": here + "#BoxCollider"}], children=[
-        part("Stand", "Cylinder", (0, 0.25, 0.9), (1.8, 0.5, 1.8), "idle_stand"),
-        part("StandRim", "Cylinder", (0, 0.52, 0.9), (1.95, 0.06, 1.95), "idle_rim"),
-        obj("ModelPos", (0, 0.55, 0.9), rot=(0, 180, 0)),
-        obj("Num", (0, 3, 0.9), comps=[
+        part("Stand", "Cylinder", (0, 0.25, 1.3), (1.8, 0.5, 1.8), "idle_stand"),
+        part("StandRim", "Cylinder", (0, 0.52, 1.3), (1.95, 0.06, 1.95), "idle_rim"),
+        obj("ModelPos", (0, 0.55, 1.3), rot=(0, 180, 0)),
+        obj("Num", (0, 3, 1.3), comps=[
             {"type": "TextLabel3D", "text": "0", "size": 0.42, "color": "#ffe9a8", "bold": True,
              "outline": True, "alignment": 0.5},
             {"type": "ShapeNum", "shapeNumText": here + "/Num#TextLabel3D"}]),
