@@ -220,6 +220,20 @@ TEST_F(CityLifeTest, SizeNumberFloatsOverItsBodyAndShowsItsGrowth) {
     ExpectNear(number->transform()->localScale(), {2, 2, 0});
 }
 
+TEST_F(CityLifeTest, SizeNumberUnderThePlayerFollowsTheCurrentPlayer) {
+    PlayerController* pc = SpawnPlayer();
+    qv::GameObject* num = qv::GameObject::Create("Num", pc->transform());
+    auto* number = num->AddComponent<ShapeNum>();
+    number->shape = nullptr;  // nobody set it: the player's tag on the parent is enough
+    EXPECT_EQ(number->GetShape(), pc->GetPlayer());
+    pc->GetPlayer()->Tall = 0.45f;
+    pc->GetPlayer()->Weight = 0.25f;
+    EXPECT_EQ(number->GetShapeNum(), 30);
+
+    qv::GameObject* loose = qv::GameObject::Create("Loose");
+    EXPECT_EQ(loose->AddComponent<ShapeNum>()->GetShapeNum(), 0) << "no body shows 0";
+}
+
 TEST_F(CityLifeTest, TownspersonWalksItsPointsInALoop) {
     PatrolNpc* npc = MakeNpc({{20, 0, 0}, {24, 0, 0}, {24, 0, 4}});
     EnterCity();
