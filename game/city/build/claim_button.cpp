@@ -3,11 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/reflection_json.h"
-#include "engine/core/transform.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/render/camera.h"
 #include "game/city/build/build_tile.h"
+#include "game/city/world_panel_tap.h"
 
 namespace game {
 
@@ -16,18 +13,7 @@ QV_REFLECT(ClaimButton) {
 }
 
 bool ClaimButton::Hit(float x, float y) const {
-    qv::Camera* camera = qv::Camera::main();
-    qv::Collider* own = GetComponent<qv::Collider>();
-    if (!camera || !own || !own->enabled()) return false;
-    // A panel popped down to nothing is not there to tap.
-    const qv::Vec3 scale = transform()->lossyScale();
-    if (scale.x <= 0.01f || scale.y <= 0.01f) return false;
-    const qv::Ray ray = camera->ScreenPointToRay({x, y, 0});
-    for (const qv::RaycastHit& hit :
-         qv::Physics::RaycastAll(ray.origin, ray.direction, 200.f, qv::LayerMask::All,
-                                 qv::QueryTriggerInteraction::Collide))
-        if (hit.collider == own) return true;
-    return false;
+    return TapLandsOnPanel(*this, x, y);
 }
 
 void ClaimButton::Update() {

@@ -12,6 +12,7 @@
 #include "engine/tween/tweens.h"
 #include "game/ads/base_ads_manager.h"
 #include "game/city/life/shape_num.h"
+#include "game/city/world_panel_tap.h"
 #include "game/core/game_manager.h"
 #include "game/core/scene_master.h"
 #include "game/run/animator.h"
@@ -135,18 +136,7 @@ void UpgradePlayerTile::Update() {
 }
 
 bool IdleClaimButton::Hit(float x, float y) const {
-    qv::Camera* camera = qv::Camera::main();
-    qv::Collider* own = GetComponent<qv::Collider>();
-    if (!camera || !own || !own->enabled()) return false;
-    // A panel popped down to nothing is not there to tap.
-    const qv::Vec3 scale = transform()->lossyScale();
-    if (scale.x <= 0.01f || scale.y <= 0.01f) return false;
-    const qv::Ray ray = camera->ScreenPointToRay({x, y, 0});
-    for (const qv::RaycastHit& hit :
-         qv::Physics::RaycastAll(ray.origin, ray.direction, 200.f, qv::LayerMask::All,
-                                 qv::QueryTriggerInteraction::Collide))
-        if (hit.collider == own) return true;
-    return false;
+    return TapLandsOnPanel(*this, x, y);
 }
 
 void IdleClaimButton::Update() {
