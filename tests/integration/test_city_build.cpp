@@ -39,12 +39,6 @@
 namespace qv::testing {
 namespace {
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
 game::BuildTile* Tile(const std::string& name) {
     for (game::BuildTile* tile : FindObjectsOfType<game::BuildTile>(true))
         if (tile->buildName == name) return tile;

@@ -35,12 +35,6 @@
 namespace qv::testing {
 namespace {
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
 game::UpgradePlayerTile* IdleTile(bool keep) {
     for (game::UpgradePlayerTile* tile : FindObjectsOfType<game::UpgradePlayerTile>(true))
         if (tile->keepSize == keep) return tile;

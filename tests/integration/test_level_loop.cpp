@@ -29,17 +29,6 @@
 namespace qv::testing {
 namespace {
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
-bool Shown(const char* path) {
-    GameObject* g = GameObject::Find(path);
-    return g && g->activeInHierarchy();
-}
-
 game::ResultScene* ResultScreen() {
     return FindObjectOfType<game::ResultScene>();
 }

@@ -20,12 +20,6 @@
 namespace qv::testing {
 namespace {
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
 class RoadPlay : public ::testing::Test {
 protected:
     // Boots on `level` and taps start; the controller of the character, or none.

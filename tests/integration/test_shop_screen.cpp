@@ -41,17 +41,6 @@ namespace {
 constexpr const char* kSkins = "ShopCanvas/Panel/SkinGroup/";
 constexpr const char* kItems = "ShopCanvas/Panel/ItemGroup/";
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
-bool Shown(const std::string& path) {
-    GameObject* g = GameObject::Find(path);
-    return g && g->activeInHierarchy();
-}
-
 std::string Label(const std::string& path) {
     GameObject* g = GameObject::Find(path);
     Text* t = g ? g->GetComponent<Text>() : nullptr;

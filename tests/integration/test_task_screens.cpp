@@ -30,17 +30,6 @@
 namespace qv::testing {
 namespace {
 
-bool SceneLoaded(const std::string& name) {
-    for (Scene* s : SceneManager::loadedScenes())
-        if (s->name() == name) return true;
-    return false;
-}
-
-bool Shown(const char* path) {
-    GameObject* g = GameObject::Find(path);
-    return g && g->activeInHierarchy();
-}
-
 nlohmann::json SavedRecord() {
     return nlohmann::json::parse(Prefs::GetString("user.dat", "{}"));
 }

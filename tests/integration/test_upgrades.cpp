@@ -25,11 +25,6 @@ namespace {
 
 constexpr const char* kPanel = "Canvas/Hud/StartPanel/Upgrades/";
 
-bool Shown(const std::string& path) {
-    GameObject* g = GameObject::Find(path);
-    return g && g->activeInHierarchy();
-}
-
 // Texts of a card, found from the card itself since a hidden face is skipped by a scene search.
 std::string Label(const std::string& card, std::string_view child) {
     GameObject* g = GameObject::Find(std::string(kPanel) + card);

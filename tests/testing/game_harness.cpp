@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_hooks.h"
@@ -113,6 +114,17 @@ bool GameHarness::Tap(std::string_view name) {
     PointerDown(centre);
     PointerUp();
     return true;
+}
+
+bool SceneLoaded(std::string_view name) {
+    for (Scene* s : SceneManager::loadedScenes())
+        if (s->name() == name) return true;
+    return false;
+}
+
+bool Shown(std::string_view path) {
+    GameObject* g = GameObject::Find(path);
+    return g && g->activeInHierarchy();
 }
 
 }  // namespace qv::testing

@@ -54,4 +54,9 @@ private:
     Vec2 pointer_{0, 0};
 };
 
+/// A scene of this name is loaded.
+bool SceneLoaded(std::string_view name);
+/// The object at `path` exists and shows (active in its hierarchy).
+bool Shown(std::string_view path);
+
 }  // namespace qv::testing
