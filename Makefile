@@ -8,18 +8,23 @@ deps:
 
 build: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(JOBS) --target quorvane
 
 play: build
 	@scripts/play
 
+# The sanitized debug suite, then the long whole-game runs on the release build, then the extras.
 test: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 	@ctest --preset debug -j $(JOBS)
+	@cmake --preset release >/dev/null
+	@cmake --build --preset long -j $(JOBS)
+	@ctest --preset long -j $(JOBS)
 	@scripts/test-extra
 
 bench: build
+	@cmake --build --preset release -j $(JOBS)
 	@scripts/bench
 
 fuzz: deps

@@ -13,9 +13,8 @@ namespace {
 
 constexpr int kLevelsPerCase = 10;
 
-// The binary this test was built with (QV_LEVELS_BINARY names another, e.g. a release build:
-// it plays a level in a fraction of the debug build's time). Never a binary found lying in the
-// tree, which may be older than the code under test.
+// The release binary this test was built with (QV_LEVELS_BINARY names another). Never a binary
+// found lying in the tree, which may be older than the code under test.
 std::string GameBinary() {
     if (const char* env = std::getenv("QV_LEVELS_BINARY")) return env;
     return QV_GAME_BINARY;
