@@ -16,7 +16,8 @@ if(QV_SANITIZE)
 endif()
 
 set(QV_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
-add_compile_definitions(QV_SOURCE_ASSETS_DIR="${QV_ASSETS_DIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/source_paths.h.in ${CMAKE_BINARY_DIR}/generated/source_paths.h @ONLY)
+include_directories(${CMAKE_BINARY_DIR}/generated)
 
 # qv_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
 function(qv_library name dir)

@@ -12,6 +12,7 @@
 #include "engine/assets/json_report.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection_json.h"
+#include "source_paths.h"
 
 namespace qv {
 namespace {

@@ -16,6 +16,7 @@
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "tests/testing/game_harness.h"
+#include "source_paths.h"
 
 namespace qv::testing {
 namespace {

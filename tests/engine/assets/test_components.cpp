@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/reflection_json.h"
+#include "source_paths.h"
 
 namespace qv::testing {
 

@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "game/tasks/mission_data.h"
 #include "game/tasks/task_manager.h"
+#include "source_paths.h"
 
 namespace game {
 namespace {

@@ -13,6 +13,7 @@
 #include "tools/sound_synth/recipes.h"
 #include "tools/sound_synth/sound_set.h"
 #include "tools/sound_synth/wav.h"
+#include "source_paths.h"
 
 namespace qv::synth {
 namespace {
