@@ -539,7 +539,8 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
             body->setMassProps(0, btVector3(0, 0, 0));
             body->setLinearVelocity(btVector3(0, 0, 0));
             body->setAngularVelocity(btVector3(0, 0, 0));
-            body->forceActivationState(DISABLE_DEACTIVATION);
+            body->forceActivationState(ACTIVE_TAG);
+            body->activate(true);
         } else {
             body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             float mass = std::max(rb->mass, 1e-4f);
@@ -553,6 +554,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
         b.builtMass = rb->mass;
     }
     b.builtKinematic = kinematic;
+    b.movedSinceStep = true;
     b.owner.dynamic = !kinematic;
     if (gravityOn != b.builtGravity || reAdd || b.builtConstraints == -1) {
         if (gravityOn) {
@@ -605,6 +607,7 @@ void PhysicsWorld::SyncBody(BodyRec& b) {
     if (t->version() != b.transformVersion) {
         btTransform pose = ToBt(t->position(), t->rotation());
         b.motion.pose = pose;
+        b.movedSinceStep = true;
         if (!b.builtKinematic) {
             // Game code moved a simulated body: teleport it, keeping its velocity.
             body->setWorldTransform(pose);
@@ -619,6 +622,7 @@ void PhysicsWorld::SyncBody(BodyRec& b) {
         if (b.hasMoveTarget) pose.setOrigin(ToBt(b.movePosition));
         if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
         b.motion.pose = pose;
+        b.movedSinceStep = true;
         if (!b.builtKinematic) {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
@@ -638,6 +642,24 @@ void PhysicsWorld::SyncBody(BodyRec& b) {
                 b.compound->updateChildTransform(int(i), local, true);
         }
         b.partPosesDirty = false;
+        b.movedSinceStep = true;
+    }
+    if (b.builtKinematic && b.movedSinceStep && !body->isActive()) body->activate(true);
+}
+
+void PhysicsWorld::RestKinematicBodies() {
+    for (auto& b : bodies_) {
+        btRigidBody* body = b->body.get();
+        if (!b->builtKinematic || !body || !b->inWorld) continue;
+        if (b->movedSinceStep) {
+            b->movedSinceStep = false;
+            continue;
+        }
+        // The last step saw it where it still is: its contacts and overlaps stand as they are.
+        if (body->getActivationState() == ISLAND_SLEEPING) continue;
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(ISLAND_SLEEPING);
     }
 }
 
@@ -647,7 +669,10 @@ void PhysicsWorld::Flush() {
         for (auto& r : colliders_)
             if (r->object) world_->refreshBroadphaseProxy(r->object.get());
         for (auto& b : bodies_)
-            if (b->inWorld) world_->refreshBroadphaseProxy(b->body.get());
+            if (b->inWorld) {
+                world_->refreshBroadphaseProxy(b->body.get());
+                b->movedSinceStep = true;  // pairs under the new rules are decided afresh
+            }
     }
     // Placement first (colliders join bodies or stand alone), then every record catches up.
     if (anyPending_) {
@@ -700,6 +725,7 @@ void PhysicsWorld::Step(float dt) {
             b->builtDrag = -1;  // damping depends on the step
     }
     Flush();
+    RestKinematicBodies();
     world_->stepSimulation(dt, 0, dt);
     RestoreSleepingStatics();
     WriteBackBodies();

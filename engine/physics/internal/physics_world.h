@@ -102,6 +102,9 @@ struct BodyRec {
     bool partsDirty = true;
     bool partPosesDirty = false;
     bool inWorld = false;
+    // A kinematic body sleeps through the steps it is not moved, so the pairs it forms with
+    // other resting objects (a wall's trigger around its bricks) skip the narrow phase.
+    bool movedSinceStep = true;
     uint32_t transformVersion = ~0u;
 
     // Settings last given to Bullet.
@@ -197,6 +200,7 @@ private:
     void AddStandalone(ColliderRec& r);
     void SyncCollider(ColliderRec& r);
     void SyncBody(BodyRec& b);
+    void RestKinematicBodies();
     void RebuildBody(BodyRec& b);
     void ApplyBodySettings(BodyRec& b);
     void AddBodyToWorld(BodyRec& b);

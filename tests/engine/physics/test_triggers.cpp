@@ -191,6 +191,48 @@ TEST_F(TriggerRules, IgnoredLayersDoNotTrigger) {
     EXPECT_EQ(gateProbe->enters, 1);
 }
 
+// A wall: a static trigger around the kinematic bricks it is built of. Bricks at rest sleep, so
+// the pairs cost nothing, yet every overlap stands until a brick really moves.
+TEST_F(TriggerRules, RestingKinematicBricksSleepInsideTheirTriggerUntilMoved) {
+    gate = Box("wall", Vec3(0, 1, 0), Vec3(6, 2, 1), true);
+    gateProbe = gate->gameObject()->AddComponent<TriggerProbe>();
+    Rigidbody* bricks[3];
+    for (int i = 0; i < 3; ++i)
+        bricks[i] = Body(Box("brick", Vec3(float(i - 1) * 2, 1, 0), Vec3(1.5f, 1, 0.5f)), true);
+    Step(3);
+    EXPECT_EQ(gateProbe->enters, 3);
+    for (Rigidbody* b : bricks)
+        EXPECT_TRUE(b->IsSleeping());
+    Step(60);
+    EXPECT_EQ(gateProbe->enters, 3);
+    EXPECT_EQ(gateProbe->exits, 0);
+
+    bricks[0]->transform()->SetPosition(Vec3(-2, 1, 5));  // game code moves it out
+    Step();
+    EXPECT_FALSE(bricks[0]->IsSleeping());
+    EXPECT_TRUE(bricks[1]->IsSleeping());
+    EXPECT_EQ(gateProbe->exits, 1);
+    Step(5);
+    bricks[0]->MovePosition(Vec3(-2, 1, 0));  // and back in by a kinematic move
+    Step(2);
+    EXPECT_EQ(gateProbe->enters, 4);
+    EXPECT_EQ(gateProbe->exits, 1);
+    EXPECT_EQ(bricks[0]->position(), Vec3(-2, 1, 0));
+}
+
+TEST_F(TriggerRules, ARestingBodyEntersOnceItsLayersMayMeet) {
+    Build(Mover::KinematicBody);
+    runner->gameObject()->layer = 8;
+    Physics::IgnoreLayerCollision(0, 8);
+    Step();
+    MoveRunnerTo(0);
+    Step(5);
+    EXPECT_EQ(gateProbe->enters, 0);
+    Physics::IgnoreLayerCollision(0, 8, false);
+    Step(2);
+    EXPECT_EQ(gateProbe->enters, 1);
+}
+
 TEST_F(TriggerRules, AFallingBodyEntersAStaticTrigger) {
     gate = Box("pool", Vec3(0, 0, 0), Vec3(4, 1, 4), true);
     gateProbe = gate->gameObject()->AddComponent<TriggerProbe>();
