@@ -46,6 +46,19 @@ TEST(LinePlanner, LooksPastTheGreedyChoice) {
     EXPECT_FLOAT_EQ(best.size.weight, 0.3f);
 }
 
+TEST(LinePlanner, EachLineMeetsAGateWithItsOwnSizes) {
+    // Both lanes run through the doubling gate, one of them lighter: the gems make the lighter
+    // lane the best, and its weight is its own, not the other lane's.
+    PlanInput in;
+    in.elements = {At(ElementKind::WeightGate, "-10", -1.5f, 5, 1),
+                   At(ElementKind::WeightGate, "*3", 0, 6.5f, 3),
+                   At(ElementKind::Gem, "50", -0.7f, 7.7f, 0.5f)};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_EQ(best.gems, 50);
+    EXPECT_FLOAT_EQ(best.size.weight, 0.3f);
+    EXPECT_FLOAT_EQ(best.size.tall, 0.2f);
+}
+
 TEST(LinePlanner, SteersAroundBombsAndCollectsGems) {
     PlanInput in;
     in.elements = {At(ElementKind::Bomb, "-30", 0, 12, 0.65f),
