@@ -4,7 +4,10 @@
 //   all_100   the hundred levels on one core: wall time, game seconds per wall second, losses
 //   frame     per-frame cost of the longest of those levels, booted in this process
 //   rss       resident memory after level 100 and after level 1000 of one long run
-// With no arguments all three run; otherwise the named ones ("frame" needs all_100's longest
+//   level_start  NEXT LEVEL tapped to the first frame of the new level, booted in this process
+//             (QV_BENCH_LEVEL_CHANGES level changes, 3 unless set); under callgrind with
+//             --collect-atstart=no only those frames are counted
+// With no arguments all four run; otherwise the named ones ("frame" needs all_100's longest
 // level, so it runs all_100 too). Exits non-zero when a run is missing a level or fails.
 #include <unistd.h>
 
@@ -18,6 +21,12 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "bench/levels/child_process.h"
 #include "engine/app/launch_options.h"
@@ -233,6 +242,81 @@ bool FrameOnLongestLevel(int level) {
     return true;
 }
 
+// The bot finishes a level, closes the result and taps NEXT LEVEL in the city: that frame leaves
+// the city; the new level's scene is built in a following frame and its objects start in the one
+// after, its first frame. Those frames together are the level change.
+bool LevelStarts() {
+    int changes = 3;
+    if (const char* n = std::getenv("QV_BENCH_LEVEL_CHANGES")) changes = std::max(1, std::atoi(n));
+    std::fprintf(stderr, "levels.level_start: %d level change(s) in process...\n", changes);
+    std::vector<double> changeMs;
+    std::vector<int> changeFrames;
+    {
+        StdoutToStderr quiet;
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        qv::LaunchOptions options;
+        options.autoplay = true;
+        options.level = 1;
+        options.levelFrom = 1;
+        options.levelTo = changes + 1;
+        options.seed = 1;
+        qv::testing::GameHarness game(options);
+        if (!game.Boot()) {
+            std::fprintf(stderr, "levels.level_start: the game did not boot\n");
+            return false;
+        }
+        auto inCity = [] {
+            if (game::GameManager::ShuttingDown()) return false;
+            game::GameManager* manager = game::GameManager::Instance();
+            return manager && manager->IsInCity();
+        };
+        const int limit = 60 * 60 * 4 * changes;
+        for (int i = 0; i < limit && int(changeMs.size()) < changes; ++i) {
+            if (!inCity()) {
+                game.runner().Step(1.0 / 60.0);
+                continue;
+            }
+            // In the city: step until a frame leaves it (the tap), then time until the new
+            // level's first frame has run.
+            const game::Gameplay* old = game::Gameplay::Instance.Get();
+            CALLGRIND_TOGGLE_COLLECT;
+            Clock::time_point t0 = Clock::now();
+            game.runner().Step(1.0 / 60.0);
+            if (inCity()) {
+                CALLGRIND_TOGGLE_COLLECT;
+                continue;
+            }
+            int frames = 1;
+            bool built = false;
+            for (; frames < 600 && !built; ++frames) {
+                const game::Gameplay* now = game::Gameplay::Instance.Get();
+                built = now && now != old;
+                game.runner().Step(1.0 / 60.0);
+            }
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            CALLGRIND_TOGGLE_COLLECT;
+            i += frames;
+            if (!built) {
+                std::fprintf(stderr, "levels.level_start: no new level after the tap\n");
+                return false;
+            }
+            changeMs.push_back(ms);
+            changeFrames.push_back(frames);
+        }
+    }
+    if (int(changeMs.size()) < changes) {
+        std::fprintf(stderr, "levels.level_start: %zu of %d level changes seen\n", changeMs.size(),
+                     changes);
+        return false;
+    }
+    Print("level_start_median", Percentile(changeMs, 0.5), "ms");
+    Print("level_start_max", *std::max_element(changeMs.begin(), changeMs.end()), "ms");
+    Print("level_start_frames", *std::max_element(changeFrames.begin(), changeFrames.end()),
+          "count");
+    Print("level_start_changes", double(changeMs.size()), "count");
+    return true;
+}
+
 bool RssOverThousandLevels(int cpu) {
     qv::bench::TempDir data("qv_bench_levels_rss_");
     if (data.path().empty()) {
@@ -288,8 +372,8 @@ bool RssOverThousandLevels(int cpu) {
 int main(int argc, char** argv) {
     std::set<std::string> figures(argv + 1, argv + argc);
     for (const std::string& f : figures)
-        if (f != "all_100" && f != "frame" && f != "rss") {
-            std::fprintf(stderr, "usage: %s [all_100] [frame] [rss]\n", argv[0]);
+        if (f != "all_100" && f != "frame" && f != "rss" && f != "level_start") {
+            std::fprintf(stderr, "usage: %s [all_100] [frame] [rss] [level_start]\n", argv[0]);
             return 2;
         }
     const bool all = figures.empty();
@@ -301,6 +385,7 @@ int main(int argc, char** argv) {
         if ((all || figures.count("frame")) && hundred.longestLevel > 0)
             ok &= FrameOnLongestLevel(hundred.longestLevel);
     }
+    if (all || figures.count("level_start")) ok &= LevelStarts();
     if (all || figures.count("rss")) ok &= RssOverThousandLevels(cpu);
     return ok ? 0 : 1;
 }
