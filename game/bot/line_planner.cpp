@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace game::bot {
 namespace {
@@ -60,18 +62,101 @@ struct State {
     float Score() const { return alive ? size.Power() * 100.f + float(gems) : -1e9f + z; }
 };
 
-// What touching an element does to a size, looked up before the expressions are evaluated again:
-// many lines of the beam meet the same element at the same size.
+// What an element's effect does to a size, kept between plans: the plans along a road meet the
+// same gate texts at the same sizes over and over, and evaluating an expression costs thousands
+// of instructions where a look-up costs a few.
 struct Applied {
-    int element = -1;
+    int effect = -1;  // the effect's id in its table
     BodySize before, after;
+};
+
+// The table the plans share: effects by their texts, and sizes after each effect.
+class EffectTable {
+public:
+    /// The id of `e`'s kind and texts, added when new.
+    int Id(const Effect& e) {
+        if (ids_.empty() || effects_.size() * 2 >= ids_.size())
+            Grow(ids_, effects_.size() * 4 + 64);
+        const size_t mask = ids_.size() - 1;
+        for (size_t i = Hash(e) & mask;; i = (i + 1) & mask) {
+            if (ids_[i] < 0) {
+                effects_.push_back(e);
+                ids_[i] = int(effects_.size()) - 1;
+                return ids_[i];
+            }
+            const Effect& o = effects_[size_t(ids_[i])];
+            if (o.kind == e.kind && o.first == e.first && o.second == e.second) return ids_[i];
+        }
+    }
+
+    /// The size after effect `id`.
+    BodySize After(int id, BodySize size) {
+        // A long session meets endless sizes: start over rather than grow without end.
+        if (used_ >= kMaxSizes) {
+            applied_.clear();
+            used_ = 0;
+        }
+        if (applied_.empty() || used_ * 2 >= applied_.size()) Rehash(applied_.size() * 2 + 256);
+        Applied& a = applied_[Slot(id, size)];
+        if (a.effect < 0) {
+            a.effect = id;
+            a.before = size;
+            a.after = Apply(effects_[size_t(id)], size);
+            ++used_;
+        }
+        return a.after;
+    }
+
+private:
+    static constexpr size_t kMaxSizes = 1 << 16;
+
+    static uint32_t Bits(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    static size_t Hash(const Effect& e) {
+        return std::hash<std::string>{}(e.first) * 31 + std::hash<std::string>{}(e.second) * 7 +
+               size_t(e.kind);
+    }
+    static void Grow(std::vector<int>& ids, size_t size) {
+        size_t n = 64;
+        while (n < size)
+            n *= 2;
+        ids.assign(n, -1);
+    }
+    size_t Slot(int id, BodySize size) const {
+        const size_t mask = applied_.size() - 1;
+        size_t i = ((uint32_t(id) * 0x9E3779B1u) ^ (Bits(size.tall) * 0x85EBCA77u) ^
+                    (Bits(size.weight) * 0xC2B2AE3Du)) &
+                   mask;
+        while (applied_[i].effect >= 0 &&
+               !(applied_[i].effect == id && Bits(applied_[i].before.tall) == Bits(size.tall) &&
+                 Bits(applied_[i].before.weight) == Bits(size.weight)))
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Rehash(size_t size) {
+        size_t n = 256;
+        while (n < size)
+            n *= 2;
+        std::vector<Applied> old(n);
+        old.swap(applied_);
+        for (const Applied& a : old)
+            if (a.effect >= 0) applied_[Slot(a.effect, a.before)] = a;
+    }
+
+    std::vector<Effect> effects_;
+    std::vector<int> ids_;  // open addressing into effects_
+    std::vector<Applied> applied_;
+    size_t used_ = 0;
 };
 
 struct Scratch {
     std::vector<Step> steps;
     std::vector<std::vector<bool>> clearedSets;  // [0] is all false
-    std::vector<Applied> applied;                // open addressing, a power of two in size
-    size_t appliedUsed = 0;
+    std::vector<int> effectOf;                   // each element's id in `table`
+    EffectTable table;
     std::vector<State> beam, next, kept;
     std::vector<Span> spans;
     std::vector<int> hits, last;
@@ -82,55 +167,21 @@ struct Scratch {
     };
     std::vector<Key> seen;
 
-    void Begin(size_t elements) {
+    void Begin(const PlanInput& in) {
         steps.clear();
         clearedSets.resize(1);
-        clearedSets[0].assign(elements, false);
-        applied.assign(256, Applied{});
-        appliedUsed = 0;
+        clearedSets[0].assign(in.elements.size(), false);
+        effectOf.clear();
+        for (const RoadElement& e : in.elements)
+            effectOf.push_back(table.Id(e.effect));
     }
     bool Cleared(const State& s, int element) const {
         return s.cleared != 0 && clearedSets[size_t(s.cleared)][size_t(element)];
     }
-    BodySize Apply(const PlanInput& in, int element, BodySize size);
+    BodySize Apply(int element, BodySize size) {
+        return table.After(effectOf[size_t(element)], size);
+    }
 };
-
-uint32_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-bool Same(BodySize a, BodySize b) {
-    return Bits(a.tall) == Bits(b.tall) && Bits(a.weight) == Bits(b.weight);
-}
-
-size_t Slot(const std::vector<Applied>& table, int element, BodySize size) {
-    const size_t mask = table.size() - 1;
-    const size_t h = (uint32_t(element) * 0x9E3779B1u) ^ (Bits(size.tall) * 0x85EBCA77u) ^
-                     (Bits(size.weight) * 0xC2B2AE3Du);
-    size_t i = h & mask;
-    while (table[i].element >= 0 && !(table[i].element == element && Same(table[i].before, size)))
-        i = (i + 1) & mask;
-    return i;
-}
-
-BodySize Scratch::Apply(const PlanInput& in, int element, BodySize size) {
-    if (appliedUsed * 2 >= applied.size()) {
-        std::vector<Applied> old(applied.size() * 2);
-        old.swap(applied);
-        for (const Applied& a : old)
-            if (a.element >= 0) applied[Slot(applied, a.element, a.before)] = a;
-    }
-    Applied& a = applied[Slot(applied, element, size)];
-    if (a.element < 0) {
-        a.element = element;
-        a.before = size;
-        a.after = game::bot::Apply(in.elements[size_t(element)].effect, size);
-        ++appliedUsed;
-    }
-    return a.after;
-}
 
 void Touch(const PlanInput& in, int index, State& s, Scratch& w) {
     const RoadElement& e = in.elements[index];
@@ -157,7 +208,7 @@ void Touch(const PlanInput& in, int index, State& s, Scratch& w) {
             break;
         }
         default:
-            s.size = w.Apply(in, index, s.size);
+            s.size = w.Apply(index, s.size);
             break;
     }
     if (s.size.Dead()) s.alive = false;
@@ -241,7 +292,7 @@ Scratch& ThreadScratch() {
 LineOutcome PlanBestLine(const PlanInput& in) {
     const std::vector<Row> rows = RowsAhead(in);
     Scratch& w = ThreadScratch();
-    w.Begin(in.elements.size());
+    w.Begin(in);
     State first;
     first.size = in.start;
     first.x = in.startX;
@@ -310,7 +361,7 @@ LineOutcome PlanBestLine(const PlanInput& in) {
 
 LineOutcome FollowStraightLine(const PlanInput& in) {
     Scratch& w = ThreadScratch();
-    w.Begin(in.elements.size());
+    w.Begin(in);
     State s;
     s.size = in.start;
     s.x = in.startX;
