@@ -655,8 +655,13 @@ void PhysicsWorld::RestKinematicBodies() {
             b->movedSinceStep = false;
             continue;
         }
+        // Its box is refreshed as for a moving body: the broad phase then keeps its trees as
+        // they were, so queries meet objects in the same order and runs replay alike.
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+            world_->updateSingleAabb(body);
+            continue;
+        }
         // The last step saw it where it still is: its contacts and overlaps stand as they are.
-        if (body->getActivationState() == ISLAND_SLEEPING) continue;
         body->setLinearVelocity(btVector3(0, 0, 0));
         body->setAngularVelocity(btVector3(0, 0, 0));
         body->setActivationState(ISLAND_SLEEPING);
