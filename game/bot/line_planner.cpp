@@ -305,6 +305,7 @@ LineOutcome PlanBestLine(const PlanInput& in) {
     for (const Row& row : rows) {
         std::vector<State>& next = w.next;
         next.clear();
+        int spansCleared = -1;  // the set w.spans were worked out for
         for (const State& s : beam) {
             if (!s.alive) continue;
             if (s.jumpFrom >= 0 && row.z < s.jumpFrom + kJumpLands) {
@@ -314,7 +315,11 @@ LineOutcome PlanBestLine(const PlanInput& in) {
                 continue;
             }
             const float reach = std::max(0.f, (row.z - s.z) * kLateralPerForward - 0.3f);
-            Spans(in, row, s, w);
+            // The spans depend on the line only through what it moved out of the way.
+            if (s.cleared != spansCleared) {
+                Spans(in, row, s, w);
+                spansCleared = s.cleared;
+            }
             for (const Span& span : w.spans) {
                 // The nearest point of the span, kept a little inside it when there is room.
                 float lo = span.lo, hi = span.hi;

@@ -93,6 +93,23 @@ TEST(LinePlanner, ASwitchClearsTheRowItMoves) {
     EXPECT_GT(XAt(best, 14), 1.2f);
 }
 
+TEST(LinePlanner, LinesThatLeftTheSwitchAloneStillSeeWhatItWouldHaveMoved) {
+    // The switch lane leads after the first row, but only the gem lane, threading the gap
+    // between the bombs the switch would have cleared, reaches the big gem pile.
+    PlanInput in;
+    in.elements = {At(ElementKind::Transmuter, "", 2.2f, 14, 0.8f),
+                   At(ElementKind::TallGate, "+50", 2.2f, 14, 0.8f),
+                   At(ElementKind::Gem, "10", -2.2f, 14, 0.8f),
+                   At(ElementKind::Bomb, "-25", -1.5f, 26, 0.4f),
+                   At(ElementKind::Bomb, "-25", 1.5f, 26, 0.4f),
+                   At(ElementKind::Gem, "500", -0.3f, 28, 0.5f)};
+    in.elements[0].clears = {3, 4};
+    const LineOutcome best = PlanBestLine(in);
+    EXPECT_TRUE(best.alive);
+    EXPECT_EQ(best.gems, 510);
+    EXPECT_NEAR(XAt(best, 26), 0, 0.3f);
+}
+
 TEST(LinePlanner, NeverPlansASidestepFasterThanTheBodyMoves) {
     // The good gate sits across the road only two units after the start: out of reach.
     PlanInput in;
