@@ -655,10 +655,12 @@ void PhysicsWorld::RestKinematicBodies() {
             b->movedSinceStep = false;
             continue;
         }
-        // Its box is refreshed as for a moving body: the broad phase then keeps its trees as
-        // they were, so queries meet objects in the same order and runs replay alike.
+        // Its unchanged box is handed to the broad phase again as for a moving body: the broad
+        // phase then keeps its trees as they were, so queries meet objects in the same order and
+        // runs replay alike.
         if (body->getActivationState() == ISLAND_SLEEPING) {
-            world_->updateSingleAabb(body);
+            if (btBroadphaseProxy* proxy = body->getBroadphaseHandle())
+                broadphase_->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
             continue;
         }
         // The last step saw it where it still is: its contacts and overlaps stand as they are.
