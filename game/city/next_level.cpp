@@ -112,8 +112,7 @@ void NextLevel::StepCounter() {
     }
     SetCount(BonusText, currentCount);
     if (currentCount != before) {
-        if (Profile* profile = Profile::Instance())
-            profile->SetCoins(profile->Coins() + (currentCount - before));
+        if (Profile* profile = Profile::Instance()) profile->AddCoins(currentCount - before);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("diamond", 1);
     }
 }

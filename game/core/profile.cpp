@@ -1,5 +1,6 @@
 #include "game/core/profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,11 @@ void Profile::SetCoins(int v) {
     data.coins = v;
     needSave = true;
     Post(GameEvent::OnCoinChange, this);
+}
+
+int Profile::SaturatedAdd(int a, int b) {
+    const long long sum = (long long)a + b;
+    return int(std::clamp<long long>(sum, 0, UserData::kMaxCurrency));
 }
 
 void Profile::SetMoney(int v) {
@@ -93,7 +99,8 @@ void Profile::AddBuildGrade(const std::string& buildName, int addNum) {
     bool found = false;
     for (size_t i = 0; i < data.buildNameList.size() && !found; ++i)
         if (data.buildNameList[i] == buildName) {
-            data.buildGradeList[i] += addNum;
+            data.buildGradeList[i] = int(std::min<long long>(
+                (long long)data.buildGradeList[i] + addNum, UserData::kMaxCount));
             found = true;
         }
     if (!found) {
@@ -105,15 +112,43 @@ void Profile::AddBuildGrade(const std::string& buildName, int addNum) {
 
 void Profile::LoadData() {
     UserData loaded;
+    unkept_.clear();
     if (qv::Prefs::HasKey(SAVE_NAME)) {
-        std::string error;
-        if (!UserData::FromJson(qv::Prefs::GetString(SAVE_NAME), loaded, &error))
-            qv::Log::Warning("the save record is damaged (", error, "); starting from a new one");
+        std::string text = qv::Prefs::GetString(SAVE_NAME);
+        const UserData::ReadReport report = UserData::Read(text, loaded);
+        const std::vector<std::string> clamped = loaded.ClampToRanges();
+        if (!report.Whole() || !clamped.empty()) {
+            std::string why;
+            for (const std::string& p : report.problems)
+                why += (why.empty() ? "" : "; ") + p;
+            for (const std::string& name : clamped)
+                why += (why.empty() ? "" : "; ") + name + " out of range";
+            qv::Log::Warning(
+                "the save record did not read whole (", why, "); its text is kept under ",
+                UNREADABLE_SAVE_NAME,
+                report.object ? ", the members that read are kept" : ", starting from a new one");
+            unkept_ = std::move(text);
+            KeepUnreadable();
+        }
     }
     data = std::move(loaded);
 }
 
+bool Profile::KeepUnreadable() {
+    if (unkept_.empty()) return true;
+    try {
+        qv::Prefs::SetString(UNREADABLE_SAVE_NAME, unkept_);
+    } catch (const std::exception& e) {
+        qv::Log::Warning("the damaged save record could not be kept aside: ", e.what());
+        return false;
+    }
+    unkept_.clear();
+    return true;
+}
+
 void Profile::SaveData() {
+    // Never write over a damaged text that is not yet kept elsewhere.
+    if (!KeepUnreadable()) return;
     try {
         qv::Prefs::SetString(SAVE_NAME, data.ToJson());
     } catch (const std::exception& e) {

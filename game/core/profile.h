@@ -16,6 +16,8 @@ class Profile : public Singleton<Profile> {
 public:
     /// The store key of the record.
     static constexpr const char* SAVE_NAME = "user.dat";
+    /// Where a stored text that did not read whole is kept, so no write loses it.
+    static constexpr const char* UNREADABLE_SAVE_NAME = "user.dat.unreadable";
     /// The order in which the result screen offers looks to unlock (shop ids).
     static const std::array<std::string, 22> unlock_list;
 
@@ -59,9 +61,15 @@ public:
     /// Coins, posting OnCoinChange after every write. Any value is stored, unclamped.
     int Coins() const { return data.coins; }
     void SetCoins(int v);
+    /// Coins += delta, held inside 0..UserData::kMaxCurrency rather than wrapping.
+    void AddCoins(int delta) { SetCoins(SaturatedAdd(data.coins, delta)); }
     /// Money, posting OnMoneyChange after every write; may start the item-shop guide.
     int Money() const { return data.money; }
     void SetMoney(int v);
+    /// Money += delta, held inside 0..UserData::kMaxCurrency rather than wrapping.
+    void AddMoney(int delta) { SetMoney(SaturatedAdd(data.money, delta)); }
+    /// a + b held inside 0..UserData::kMaxCurrency.
+    static int SaturatedAdd(int a, int b);
     /// The day of the last task check. A stored text that does not read as a date (possible
     /// only if the device's date format changed) reads as the record's default day, 7/3/2023,
     /// which is in the past, so the next check treats today as a new day.
@@ -83,9 +91,12 @@ public:
     void RequestSave() { needSave = true; }
 
     void Init() { LoadData(); }
-    /// Reads the record from the store; a missing or damaged text gives a new default record.
+    /// Reads the record from the store. A missing text gives a new default record; a damaged
+    /// one keeps every member that reads, defaults the rest, and is itself kept under
+    /// UNREADABLE_SAVE_NAME. Numbers are brought into the ranges the game works in.
     void LoadData();
-    /// Writes the record to the store now. Leaves needSave as it is.
+    /// Writes the record to the store now. Leaves needSave as it is. Writes nothing while a
+    /// damaged stored text could not yet be kept aside: the write would overwrite it.
     void SaveData();
     /// Deletes the files "user.dat" and "shop_save" in the data folder, then every key of the
     /// store (progress, the shop record, the settings flags). A live profile keeps its record in
@@ -98,6 +109,11 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    /// Copies the stored text aside; false when the store refused.
+    bool KeepUnreadable();
+    /// A damaged stored text not yet kept aside.
+    std::string unkept_;
+
     template <class F, class V>
     void Store(F& field, V&& value) {
         field = std::forward<V>(value);

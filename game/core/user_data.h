@@ -1,5 +1,6 @@
 #pragma once
 // The save record: the player's whole progress, stored as one JSON object under "user.dat".
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,21 @@ public:
 
     /// Number of elements in each task-slot array.
     static constexpr size_t kTaskSlots = 3;
+    /// The largest level, upgrade level, key count, set count, task count or build grade a
+    /// record holds: far past anything play reaches, and far enough below the int limit that
+    /// the "+ 1"s of the screens built on these numbers cannot overflow.
+    static constexpr int kMaxCount = 999'999'999;
+    /// The largest number of coins or money.
+    static constexpr int kMaxCurrency = INT_MAX;
+
+    /// How a stored text read.
+    struct ReadReport {
+        /// The text is a JSON object: its members were read one by one.
+        bool object = false;
+        /// One line per member that could not be read and took its default.
+        std::vector<std::string> problems;
+        bool Whole() const { return object && problems.empty(); }
+    };
 
     /// The record as JSON text, members in declaration order.
     std::string ToJson() const;
@@ -52,6 +68,16 @@ public:
     /// two build lists differ in length: such a text counts as damaged as a whole.
     /// Members missing from the text keep the defaults; unknown members are ignored.
     static bool FromJson(const std::string& text, UserData& out, std::string* error = nullptr);
+    /// Reads what can be read of a stored text into `out`, which starts from a new record: every
+    /// member that reads is kept, and only a member of the wrong type or shape takes its default
+    /// (a bad task-type array resets all three slot arrays, whose entries belong together; build
+    /// lists of different lengths keep the pairs they have). Nothing is kept when the text is
+    /// not a JSON object.
+    static ReadReport Read(const std::string& text, UserData& out);
+    /// Brings every number into the range the game works in (currencies 0..kMaxCurrency, level
+    /// 1..kMaxCount, counts 0..kMaxCount, skin progress 0..1, unlock index 0..22). Returns the
+    /// names of the members it changed.
+    std::vector<std::string> ClampToRanges();
 };
 
 }  // namespace game

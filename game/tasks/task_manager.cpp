@@ -229,17 +229,16 @@ void TaskManager::SetTaskFinish(int task_type, int reward_type, int reward_count
     if (TaskFinishView* view = FinishView()) view->ShowFinish(task_type, reward_type, reward_count);
     if (Profile* profile = Profile::Instance()) {
         if (reward_type != 0)
-            profile->SetMoney(profile->Money() + reward_count);
+            profile->AddMoney(reward_count);
         else
-            profile->SetCoins(profile->Coins() + reward_count);
+            profile->AddCoins(reward_count);
     }
     finishedTask += 1;
     if (finishedTask > 2) Invoke("FinishAllTask", kSetBonusDelay);
 }
 
 void TaskManager::FinishAllTask() {
-    if (Profile* profile = Profile::Instance())
-        profile->SetMoney(profile->Money() + profile->TaskSet() + 4);
+    if (Profile* profile = Profile::Instance()) profile->AddMoney(profile->TaskSet() + 4);
     if (TaskFinishView* view = FinishView()) view->ShowComplete();
     // Real time, so the next set arrives even while an ad holds the game still. The tween dies
     // with the manager.

@@ -93,8 +93,8 @@ void GameDebug::OnNextLevel() {
 
 void GameDebug::OnAddCoins() {
     if (Profile* profile = LiveProfile()) {
-        profile->SetCoins(profile->Coins() + kGrant);
-        profile->SetMoney(profile->Money() + kGrant);
+        profile->AddCoins(kGrant);
+        profile->AddMoney(kGrant);
     }
 }
 

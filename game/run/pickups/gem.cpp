@@ -28,7 +28,7 @@ void Gem::OnTriggerEnter(qv::Collider* other) {
     Earned += 1;
     Bonus += multi;
     if (!Profile::ShuttingDown())
-        if (Profile* profile = Profile::Instance()) profile->SetCoins(profile->Coins() + 1);
+        if (Profile* profile = Profile::Instance()) profile->AddCoins(1);
     CountTask(InCity() ? 16 : 1);
     if (qv::Collider* c = col.Get()) c->SetEnabled(false);
     if (qv::GameObject* m = model.Get()) m->SetActive(false);

@@ -145,9 +145,9 @@ void ShopItemView::OnClick() {
     Profile* profile = TheProfile();
     if (!profile || !CanAfford(category, Price, profile->Coins(), profile->Money())) return;
     if (PaysWithMoney(category))
-        profile->SetMoney(profile->Money() - Price);
+        profile->AddMoney(-Price);
     else
-        profile->SetCoins(profile->Coins() - Price);
+        profile->AddCoins(-Price);
     shop->Unlock(Id, true);
     Sound("collect-04");
     Selected();

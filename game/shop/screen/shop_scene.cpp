@@ -324,8 +324,7 @@ void ShopScene::GetCoin() {
 void ShopScene::_getMoney() {
     qv::Log::Debug("Shop_Get_Money");
     if (Profile::ShuttingDown()) return;
-    if (Profile* profile = Profile::Instance())
-        profile->SetCoins(profile->Coins() + rewardCoinAmount);
+    if (Profile* profile = Profile::Instance()) profile->AddCoins(rewardCoinAmount);
 }
 
 void ShopScene::Close() {

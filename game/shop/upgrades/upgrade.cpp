@@ -131,7 +131,7 @@ void Upgrade::Tap(Kind kind) {
 
     if (card->CheckState()) {
         // Paying re-evaluates all three cards through OnCoinChange before the level rises.
-        profile->SetCoins(profile->Coins() - card->GetCost());
+        profile->AddCoins(-card->GetCost());
         Grant(kind);
         return;
     }

@@ -102,9 +102,9 @@ void TaskFinish::ClickAD() {
         if (!panel || !profile) return;
         SetInteractable(panel->adBtn, false);
         if (panel->rewardType != 0)
-            profile->SetMoney(profile->Money() + panel->rewardCount);
+            profile->AddMoney(panel->rewardCount);
         else
-            profile->SetCoins(profile->Coins() + panel->rewardCount);
+            profile->AddCoins(panel->rewardCount);
         task_screens::PlaySound("collect-04");
     });
 }
@@ -116,7 +116,7 @@ void TaskFinish::ClickComplete() {
         Profile* profile = task_screens::SaveRecord();
         if (!panel || !profile) return;
         SetInteractable(panel->adCompleteBtn, false);
-        profile->SetMoney(profile->Money() + SetBonus());
+        profile->AddMoney(SetBonus());
         task_screens::PlaySound("collect-04");
     });
 }

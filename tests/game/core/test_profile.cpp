@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "game/core/event_manager.h"
@@ -87,6 +88,143 @@ TEST_F(ProfileTest, DamagedStoredTextStartsFromDefaultsAndIsReplacedAtTheNextWri
         ASSERT_TRUE(UserData::FromJson(Stored(), back)) << text;
         EXPECT_EQ(back.level, 2) << text;
     }
+}
+
+TEST_F(ProfileTest, ABadMemberDefaultsAloneAndTheTextIsKeptAside) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(const UserData&)> check;
+    };
+    const Case cases[] = {
+        {"coins beyond 32 bits", R"({"coins":3000000000,"level":7,"money":40})",
+         [](const UserData& d) {
+             EXPECT_EQ(d.coins, 0);
+             EXPECT_EQ(d.level, 7);
+             EXPECT_EQ(d.money, 40);
+         }},
+        {"level as text", R"({"level":"7","coins":50,"tall_lv":3})",
+         [](const UserData& d) {
+             EXPECT_EQ(d.level, 1);
+             EXPECT_EQ(d.coins, 50);
+             EXPECT_EQ(d.tall_lv, 3);
+         }},
+        {"four task slots", R"({"currentTask":[4,9,21,2],"currentTaskCount":[1,2,3],"coins":9})",
+         [](const UserData& d) {
+             EXPECT_EQ(d.currentTask, (std::vector<int>{1, 1, 1}));
+             EXPECT_EQ(d.currentTaskCount, (std::vector<int>{0, 0, 0}))
+                 << "counts belong to the types they were made for";
+             EXPECT_EQ(d.coins, 9);
+         }},
+        {"a bad count array", R"({"currentTask":[4,9,21],"currentTaskCount":[1,2],"level":3})",
+         [](const UserData& d) {
+             EXPECT_EQ(d.currentTask, (std::vector<int>{4, 9, 21}));
+             EXPECT_EQ(d.currentTaskCount, (std::vector<int>{0, 0, 0}));
+             EXPECT_EQ(d.level, 3);
+         }},
+        {"a list with one bad element", R"({"waitTask":[3,"x",5],"ownedSkins":["skin2"]})",
+         [](const UserData& d) {
+             EXPECT_TRUE(d.waitTask.empty()) << "no half list";
+             EXPECT_EQ(d.ownedSkins, (std::vector<std::string>{"skin2"}));
+         }},
+        {"build lists of different lengths",
+         R"({"buildNameList":["Cafe","Harbor"],"buildGradeList":[12],"coins":4})",
+         [](const UserData& d) {
+             EXPECT_EQ(d.buildNameList, (std::vector<std::string>{"Cafe"}));
+             EXPECT_EQ(d.buildGradeList, (std::vector<int>{12}));
+             EXPECT_EQ(d.coins, 4);
+         }},
+        {"not JSON", "user data v1",
+         [](const UserData& d) { EXPECT_EQ(d.ToJson(), UserData{}.ToJson()); }},
+    };
+    for (const Case& c : cases) {
+        world.reset();  // a new app run
+        world = std::make_unique<qv::World>();
+        qv::Prefs::DeleteAll();
+        qv::Prefs::SetString(Profile::SAVE_NAME, c.text);
+        Profile* p = Profile::Instance();
+        ASSERT_NE(p, nullptr) << c.what;
+        c.check(p->data);
+        EXPECT_EQ(qv::Prefs::GetString(Profile::UNREADABLE_SAVE_NAME), c.text) << c.what;
+        p->SetKeyAmount(1);
+        Frames(1);
+        EXPECT_NE(Stored(), c.text) << c.what << ": the record is written again";
+        EXPECT_EQ(qv::Prefs::GetString(Profile::UNREADABLE_SAVE_NAME), c.text)
+            << c.what << ": the damaged text outlives the write";
+    }
+}
+
+TEST_F(ProfileTest, ARecordThatReadsWholeIsNotKeptAside) {
+    qv::Prefs::SetString(Profile::SAVE_NAME, R"({"coins":250,"level":12})");
+    Profile* p = Profile::Instance();
+    p->SetLevel(13);
+    Frames(1);
+    EXPECT_FALSE(qv::Prefs::HasKey(Profile::UNREADABLE_SAVE_NAME));
+}
+
+TEST_F(ProfileTest, StoredNumbersAreHeldInTheirRanges) {
+    const int kMax = UserData::kMaxCount;
+    struct Case {
+        const char* member;
+        std::string stored;
+        std::function<double(const UserData&)> get;
+        double loaded;
+    };
+    auto level = [](const UserData& d) { return double(d.level); };
+    auto coins = [](const UserData& d) { return double(d.coins); };
+    const Case cases[] = {
+        {"level", "0", level, 1},
+        {"level", "-5", level, 1},
+        {"level", "1", level, 1},
+        {"level", "2147483647", level, kMax},
+        {"coins", "2147483647", coins, 2147483647.0},
+        {"coins", "-3", coins, 0},
+        {"money", "-2147483648", [](const UserData& d) { return double(d.money); }, 0},
+        {"skinProgress", "1.5", [](const UserData& d) { return double(d.skinProgress); }, 1},
+        {"skinProgress", "-0.5", [](const UserData& d) { return double(d.skinProgress); }, 0},
+        {"unlockSkinIndex", "99", [](const UserData& d) { return double(d.unlockSkinIndex); }, 22},
+        {"tall_lv", "2147483647", [](const UserData& d) { return double(d.tall_lv); }, kMax},
+        {"speed_lv", "-1", [](const UserData& d) { return double(d.speed_lv); }, 0},
+        {"weight_lv", "2147483647", [](const UserData& d) { return double(d.weight_lv); }, kMax},
+        {"keyAmount", "-4", [](const UserData& d) { return double(d.keyAmount); }, 0},
+        {"taskSet", "2147483647", [](const UserData& d) { return double(d.taskSet); }, kMax},
+        {"currentTaskCount", "[-1,2147483647,5]",
+         [](const UserData& d) { return double(d.currentTaskCount[0] + d.currentTaskCount[2]); },
+         5},
+        {"buildGradeList", "[2147483647]",
+         [](const UserData& d) { return double(d.buildGradeList.at(0)); }, kMax},
+    };
+    for (const Case& c : cases) {
+        world.reset();
+        world = std::make_unique<qv::World>();
+        std::string text = std::string(R"({")") + c.member + R"(":)" + c.stored;
+        if (std::string(c.member) == "buildGradeList") text += R"(,"buildNameList":["Cafe"])";
+        text += "}";
+        qv::Prefs::SetString(Profile::SAVE_NAME, text);
+        EXPECT_EQ(c.get(Profile::Instance()->data), c.loaded) << c.member << " " << c.stored;
+    }
+}
+
+TEST_F(ProfileTest, CurrencyAdditionsSaturateInsteadOfWrapping) {
+    struct Case {
+        int start, delta, after;
+    };
+    const Case cases[] = {
+        {2147483647, 1, 2147483647}, {2147483640, 100, 2147483647}, {5, -3, 2}, {3, -5, 0},
+        {0, 2147483647, 2147483647},
+    };
+    Profile* p = Profile::Instance();
+    for (const Case& c : cases) {
+        p->SetCoins(c.start);
+        p->AddCoins(c.delta);
+        EXPECT_EQ(p->Coins(), c.after) << c.start << " + " << c.delta;
+        p->SetMoney(c.start);
+        p->AddMoney(c.delta);
+        EXPECT_EQ(p->Money(), c.after) << c.start << " + " << c.delta;
+    }
+    p->AddBuildGrade("Cafe", UserData::kMaxCount);
+    p->AddBuildGrade("Cafe", UserData::kMaxCount);
+    EXPECT_EQ(p->GetBuildGrade("Cafe"), UserData::kMaxCount);
 }
 
 TEST_F(ProfileTest, ChangesInOneFrameCostOneWrite) {
