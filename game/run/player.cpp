@@ -66,6 +66,11 @@ qv::Vec3 InsideUnitSphere() {
 }
 }  // namespace
 
+int64_t Player::Hundredths(float size) {
+    if (!std::isfinite(size)) return 0;
+    return std::llround(double(size) * 100);
+}
+
 void Player::Awake() {
     if (!capsule) capsule = gameObject()->GetComponentInParent<qv::CharacterController>(true);
 }

@@ -2,6 +2,7 @@
 // The character's visible body and the two numbers a run is about: Tall and Weight, changed only
 // by expression texts ("+10", "*2", "-30"). The body grows, fattens, flashes, dies below zero and
 // is revived; it also carries the held item.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,11 @@ public:
     static constexpr float baseWeight = 0.2f;
 
     float Power() const { return (Weight + Tall) * 0.5f; }
+    /// A size in the whole hundredths it is shown and reckoned in: gates, pads and upgrades
+    /// move sizes in hundredths, and comparing or paying on these drops the float noise.
+    static int64_t Hundredths(float size);
+    int64_t TallHundredths() const { return Hundredths(Tall); }
+    int64_t WeightHundredths() const { return Hundredths(Weight); }
     bool Dead() const { return Weight < 0 || Tall < 0; }
     Animator* GetAnimator() const;
     qv::Rigidbody* Head() const;

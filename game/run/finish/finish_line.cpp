@@ -53,7 +53,10 @@ float FinishLine::RushDuration(float centreZ, float controllerZ, float speed) {
 }
 
 float FinishLine::Payout(const Player& body) {
-    return body.Power() * 100;
+    // (Tall + Weight) x 50 coins, reckoned in the hundredths the sizes stand for: 0.4 and 0.2
+    // pay 30, not the 31 a float sum rounds up to.
+    const int64_t hundredths = body.TallHundredths() + body.WeightHundredths();
+    return float(std::ceil(double(hundredths) / 2));
 }
 
 void FinishLine::OnEnable() {

@@ -45,7 +45,7 @@ public:
     static void Stop() { stop = true; }
     /// Seconds of the first rush: the forward distance to the centre at the controller's speed.
     static float RushDuration(float centreZ, float controllerZ, float speed);
-    /// The boss payout of a body: its power x 100.
+    /// The boss payout of a body: its power x 100, rounded up, reckoned in shown hundredths.
     static float Payout(const Player& body);
 
     void OnEnable() override;

@@ -59,7 +59,8 @@ void Barrier::Fall() {
 }
 
 void Barrier::TakeToll(Player& body, const std::string& calculation) {
-    const bool fromWeight = body.Weight > body.Tall;
+    // Equal sizes as shown take from the tall, whatever float noise lies under them.
+    const bool fromWeight = body.WeightHundredths() > body.TallHundredths();
     const float larger = fromWeight ? body.Weight : body.Tall;
     std::string error;
     const std::optional<int> left = ExpressionEvaluator::EvaluateRounded(

@@ -198,8 +198,9 @@ void ResultScene::Update() {
     }
 
     // The counted coins reach the profile as they rise; the sound is kept from machine-gunning.
-    if (Coins() < level_coin + n) {
-        SetCoins(level_coin + n);
+    const int counted = Profile::SaturatedAdd(level_coin, n);
+    if (Coins() < counted) {
+        SetCoins(counted);
         if (sfx_interval < 0 || sfx_interval >= MIN_SOUND_INTERVAL) {
             Sound("diamond");
             sfx_interval = 0;
@@ -238,7 +239,10 @@ void ResultScene::PlayWinGroup() {
 void ResultScene::IncreaseFill(float num, bool if_first) {
     Profile* profile = TheProfile();
     const float from = profile ? profile->SkinProgress() : 0;
-    const float end = std::min(from + num, 1.f);
+    const float end = AddSkinProgress(from, num);
+    // What was earned (a won level, a watched ad) is kept now; the tween only shows it, and
+    // closing the screen before it ends must not lose it.
+    if (profile) profile->SetSkinProgress(end);
     qv::Handle<qv::Image> fill = fillSkin;
     qv::Handle<qv::Text> percent = percentText;
     fill_.Kill();
@@ -252,7 +256,6 @@ void ResultScene::IncreaseFill(float num, bool if_first) {
                           })
             .SetTarget(this)
             .OnComplete([this, end, if_first] {
-                if (Profile* p = TheProfile()) p->SetSkinProgress(end);
                 if (end >= 1) {
                     Show(endGroup, false);
                     final_step = false;
@@ -276,6 +279,13 @@ void ResultScene::IncreaseFill(float num, bool if_first) {
                                      .SetTarget(this);
                 }
             });
+}
+
+float ResultScene::AddSkinProgress(float from, float step) {
+    auto percent = [](float v) {
+        return std::isfinite(v) ? std::clamp(int(std::lround(v * 100)), 0, 100) : 0;
+    };
+    return float(std::min(percent(from) + percent(step), 100)) / 100.f;
 }
 
 void ResultScene::PlayClaimGroup() {
@@ -426,7 +436,9 @@ void ResultScene::_clickClaim() {
 
 void ResultScene::_doubleMoney() {
     final_step = false;
-    SetCoins(Coins() + level_total_earned * (x_gem - 1));
+    const long long extra = (long long)level_total_earned * (x_gem - 1);
+    if (Profile* profile = TheProfile())
+        profile->AddCoins(int(std::clamp<long long>(extra, 0, UserData::kMaxCurrency)));
     Sound("levelup");
     Close(true);
 }

@@ -103,6 +103,9 @@ public:
     void PlayBoss();
     void PlayWinGroup();
     void IncreaseFill(float num, bool if_first);
+    /// Skin progress after adding `step` to `from`, both 0..1. Progress moves in whole percent,
+    /// so steps of 15 % and 20 % add up to exactly 1 in any order; the result is at most 1.
+    static float AddSkinProgress(float from, float step);
     void PlayClaimGroup();
     void PlayEndGroup();
     void SetCloseEnable();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,54 @@ TEST_F(ResultTest, ProgressAtNinetyPercentEndsFullAndOffersTheClaimInsteadOfTheE
     Seconds(0.55);
     EXPECT_TRUE(Shown(r->endGroup));
     EXPECT_FALSE(ShopManager::Instance()->Owned("hat2"));
+}
+
+TEST(ResultSkinProgress, FourWinsAndTwoAdsFillTheBarExactlyInEveryOrder) {
+    const float win = ResultScene::WIN_PROGRESS, ad = ResultScene::AD_PROGRESS;
+    std::vector<float> steps = {win, win, win, win, ad, ad};  // sorted: every order follows
+    int orders = 0;
+    do {
+        float progress = 0;
+        for (float step : steps)
+            progress = ResultScene::AddSkinProgress(progress, step);
+        EXPECT_EQ(progress, 1.f) << "order " << orders;
+        ++orders;
+    } while (std::next_permutation(steps.begin(), steps.end()));
+    EXPECT_EQ(orders, 15);
+    EXPECT_EQ(ResultScene::AddSkinProgress(0.9f, win), 1.f) << "capped at full";
+    EXPECT_EQ(ResultScene::AddSkinProgress(0.15f, win), 0.3f);
+}
+
+TEST_F(ResultTest, ProgressBuiltUpOverLevelsOffersTheClaimWhenFull) {
+    // Three wins with an ad after the first: the record holds 65 %; this win and its ad fill
+    // the bar.
+    float stored = 0;
+    for (float step : {0.15f, 0.2f, 0.15f, 0.15f})
+        stored = ResultScene::AddSkinProgress(stored, step);
+    profile().SetSkinProgress(stored);
+    ResultScene* r = Open();
+    Seconds(1.1 + 1.5 + 1.1);
+    EXPECT_EQ(r->percentText->text, "80%");
+    ASSERT_TRUE(Shown(r->increaseBtn));
+    r->ClickIncrease();
+    Seconds(0.1 + 1.5 + 1.2);
+    EXPECT_EQ(r->percentText->text, "100%");
+    EXPECT_TRUE(Shown(r->claimGroup)) << "a full bar offers the claim";
+    EXPECT_EQ(profile().SkinProgress(), 1.f);
+}
+
+TEST_F(ResultTest, ProgressIsKeptWhenTheScreenClosesWhileTheBarFills) {
+    ResultScene* r = Open();
+    Seconds(1.2);  // the win's fill has started
+    ASSERT_TRUE(Shown(r->skinGroup));
+    EXPECT_EQ(profile().SkinProgress(), 0.15f) << "kept before the bar shows it";
+    Seconds(1.5 + 1.1);
+    ASSERT_TRUE(Shown(r->increaseBtn));
+    r->ClickIncrease();
+    Seconds(0.1 + 0.3);  // the ad's reward arrived; its fill is under way
+    qv::DestroyImmediate(r->gameObject());
+    Frames(1);
+    EXPECT_EQ(profile().SkinProgress(), 0.35f) << "the watched ad's 20 % stays";
 }
 
 TEST_F(ResultTest, ClaimingForAnAdWearsTheLookAndMovesToTheNextOne) {

@@ -42,6 +42,28 @@ protected:
     }
 };
 
+TEST_F(FinishTest, ThePayoutIsTheDecimalSumOfTheShownSizesRoundedUp) {
+    struct Case {
+        float tall, weight, payout;
+    } cases[] = {
+        {0.4f, 0.2f, 30},
+        {0.2f, 0.34f, 27},
+        {0.2f, 1.0f, 60},
+        {0.02f, 0.3f, 16},
+        {0.01f, 0.15f, 8},
+        {0.2f, 0.2f, 20},
+        {1.5f, 0.7f, 110},
+        {0.21f, 0.2f, 21},
+        {0.2f + 13 / 100.f, 0.2f, 27},  // a tall from upgrades: 0.33 + 0.2 pays 26.5 up to 27
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tall << "/" << c.weight);
+        Runner r = MakeRunner(c.tall, c.weight);
+        EXPECT_EQ(FinishLine::Payout(*r.body), c.payout);
+        qv::DestroyImmediate(r.root);
+    }
+}
+
 TEST_F(FinishTest, TheFinalePaysPowerTimesAHundredAndOpensTheResult) {
     struct Case {
         float tall, weight, payout;

@@ -28,8 +28,10 @@ TEST_F(RoadTest, BarrierTakesItsTollFromTheLargerSize) {
         {0.5f, 0.2f, "-30", 0.2f, 0.2f},     // tall pays all
         {0.2f, 0.25f, "-30", 0.15f, 0.01f},  // weight runs out at 0.01, tall pays the rest
         {0.3f, 0.3f, "-10", 0.2f, 0.3f},     // equal sizes: from tall
-        {0.2f, 0.5f, "-30", 0.2f, 0.2f},     // weight pays all
-        {0.1f, 0.1f, "-30", 0.01f, -0.1f},   // not enough of either: death
+        // equal as shown, the tall from upgrades a float hair below: still from tall
+        {0.2f + 13 / 100.f, 0.33f, "-10", 0.23f, 0.33f},
+        {0.2f, 0.5f, "-30", 0.2f, 0.2f},    // weight pays all
+        {0.1f, 0.1f, "-30", 0.01f, -0.1f},  // not enough of either: death
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tall << "/" << c.weight << " " << c.calculation);
