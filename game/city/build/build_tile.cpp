@@ -116,6 +116,7 @@ void BuildTile::Awake() {
 }
 
 void BuildTile::OnDestroy() {
+    LandPaymentsInFlight();
     if (!listening_ || EventManager::ShuttingDown()) return;
     if (EventManager* bus = EventManager::Instance())
         bus->RemoveEvent(GameEvent::OnSetInCity, OnEvent(this, &BuildTile::OnSetInCity));
@@ -164,10 +165,19 @@ void BuildTile::PopBuilding() {
     qv::Tweens::Scale(b->transform(), buildScale_, 0.3f);
 }
 
-void BuildTile::CelebrateCompletion() {
-    StopConsume();
-    PopBuilding();
-    RoadSfx("win", 1);
+void BuildTile::LandPaymentsInFlight() {
+    if (cacheGrade <= 0) return;
+    const int32_t inFlight = cacheGrade;
+    cacheGrade = 0;
+    Profile* profile = LiveProfile();
+    if (!profile) return;
+    const int32_t target = GetConsumeNum();
+    const bool wasComplete = profile->GetBuildGrade(buildName) >= target;
+    profile->AddBuildGrade(buildName, inFlight);
+    if (!wasComplete && profile->GetBuildGrade(buildName) >= target) ReportCompletion();
+}
+
+void BuildTile::ReportCompletion() {
     CountTask(3, 1);
     GameManager* manager = LiveManager();
     // A game without its city group counts no buildings at all; that is not "all built".
@@ -176,7 +186,15 @@ void BuildTile::CelebrateCompletion() {
         if (TaskManager* tasks = TaskManager::ShuttingDown() ? nullptr : TaskManager::Instance())
             for (int type : {3, 18, 21})
                 tasks->SetTaskDisable(type);
+}
+
+void BuildTile::CelebrateCompletion() {
+    StopConsume();
+    PopBuilding();
+    RoadSfx("win", 1);
+    ReportCompletion();
     Invoke("spawnUnlockReward", 1.5f);
+    GameManager* manager = LiveManager();
     if (!manager) return;
     CityGroup* group = manager->GetCityGroup();
     const int idx = group ? group->curCityIdx : -1;
@@ -225,9 +243,9 @@ int32_t BuildTile::GetRemain() const {
             Player* player = manager ? manager->GetPlayer() : nullptr;
             if (!player) return 0;
             // The base size 0.2 is never paid away: only hundredths above it count.
-            const int32_t tall = int32_t(player->Tall * 100 - 20);
-            const int32_t weight = int32_t(player->Weight * 100 - 20);
-            return std::max({0, tall, weight});
+            const int64_t tall = player->TallHundredths() - 20;
+            const int64_t weight = player->WeightHundredths() - 20;
+            return int32_t(std::clamp<int64_t>(std::max(tall, weight), 0, INT32_MAX));
         }
         default:
             return 1;
@@ -260,14 +278,14 @@ void BuildTile::ProcessConsume() {
         GameManager* manager = LiveManager();
         if (Player* player = manager ? manager->GetPlayer() : nullptr) {
             // The larger dimension pays; a tie pays from tall.
-            if (player->Tall >= player->Weight)
+            if (player->TallHundredths() >= player->WeightHundredths())
                 player->CalculateTall("-" + std::to_string(q), false);
             else
                 player->CalculateWeight("-" + std::to_string(q), false);
         }
         CountTask(18, q);
     } else if (type == kCoins && profile) {
-        profile->SetCoins(profile->Coins() - q);
+        profile->AddCoins(-q);
         CountTask(21, q);
     }
     Haptic::Emphasis(1, 1);

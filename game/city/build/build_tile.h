@@ -110,6 +110,11 @@ public:
 private:
     void PopBuilding();
     void CelebrateCompletion();
+    /// The task reports of a completed building.
+    void ReportCompletion();
+    /// Credits the payments still in flight to the building: they have left the wallet or the
+    /// body, so leaving the city must not lose them.
+    void LandPaymentsInFlight();
     void ScheduleShower(int32_t minNum, int32_t maxNum);
     const BuildData* Table() const;
     qv::Vec3 buildScale_{1, 1, 1};

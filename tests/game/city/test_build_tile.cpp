@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,16 +370,53 @@ TEST_F(BuildTileTest, RewardsLandNearTheCountAndBecomeCollectable) {
     EXPECT_LE(at.z - centre.z, 3.01f);
 }
 
-TEST_F(BuildTileTest, APickupWhoseTileIsGoneVanishesWithoutPaying) {
+TEST_F(BuildTileTest, PaymentsInFlightWhenTheCityIsLeftAreCreditedToTheBuilding) {
     SpawnPlayer();
     profile().SetCoins(100);
     BuildTile* tile = MakeTile("Shop", true);
     tile->ProcessConsume();
     ASSERT_EQ(tile->cacheGrade, 8);
-    qv::Destroy(tile->gameObject());
+    EXPECT_EQ(profile().Coins(), 92) << "the coins have left the wallet";
+    qv::Destroy(tile->gameObject());  // the city is unloaded
     Seconds(1.5);
-    EXPECT_EQ(profile().GetBuildGrade("Shop"), 0);
+    EXPECT_EQ(profile().GetBuildGrade("Shop"), 8) << "credited once, not lost";
     EXPECT_TRUE(qv::FindObjectsOfType<PickupAbsorption>(true).empty());
+}
+
+TEST_F(BuildTileTest, APaymentInFlightThatCompletesTheBuildingReportsItWhenTheCityIsLeft) {
+    SpawnPlayer();
+    profile().SetCoins(100);
+    profile().AddBuildGrade("Tiny", 7);
+    BuildTile* tile = MakeTile("Tiny", true);
+    tile->ProcessConsume();  // the last coin of eight
+    ASSERT_EQ(tile->cacheGrade, 1);
+    qv::Destroy(tile->gameObject());
+    Frames(1);
+    EXPECT_EQ(profile().GetBuildGrade("Tiny"), 8);
+    EXPECT_EQ(Quantities(3), std::vector<int>{1});
+}
+
+TEST_F(BuildTileTest, ABodyTileWithSizesEqualAsShownPaysFromTall) {
+    PlayerController* pc = SpawnPlayer();
+    Player* body = pc->GetPlayer();
+    ASSERT_NE(body, nullptr);
+    struct Case {
+        float tall, weight, tallAfter, weightAfter;
+    } cases[] = {
+        {0.3f, 0.3f, 0.28f, 0.3f},
+        {0.2f + 13 / 100.f, 0.33f, 0.31f, 0.33f},  // a tall from upgrades, a float hair below
+        {0.3f, 0.31f, 0.3f, 0.29f},
+    };
+    for (const Case& c : cases) {
+        body->Tall = c.tall;
+        body->Weight = c.weight;
+        BuildTile* tile = MakeTile("Gym", true);
+        EXPECT_EQ(tile->GetRemain(), int(std::lround(std::max(c.tall, c.weight) * 100)) - 20);
+        tile->ProcessConsume();  // a step of 2
+        EXPECT_NEAR(body->Tall, c.tallAfter, 1e-4) << c.tall << "/" << c.weight;
+        EXPECT_NEAR(body->Weight, c.weightAfter, 1e-4) << c.tall << "/" << c.weight;
+        qv::DestroyImmediate(tile->gameObject());
+    }
 }
 
 }  // namespace
