@@ -1,6 +1,7 @@
 #include "engine/app/window.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -57,8 +58,10 @@ Window::~Window() {
     Close();
 }
 
-bool Window::Open(const std::string& title, int width, int height) {
+bool Window::Open(const std::string& title, int width, int height, bool gles) {
     if (impl_->window) return true;
+    // A phone has EGL only; on X11 the same path is taken when the phone's context is asked for.
+    if (gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error("window: SDL video does not start: ", SDL_GetError());
         return false;
@@ -72,6 +75,7 @@ bool Window::Open(const std::string& title, int width, int height) {
     } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
                     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     for (const Attempt& a : attempts) {
+        if (gles && !a.gles) continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -121,6 +125,9 @@ bool Window::fullscreen() const {
 }
 bool Window::gles() const {
     return impl_->gles;
+}
+bool Window::egl() const {
+    return impl_->context && epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 
 void Window::SetVsync(bool on) {

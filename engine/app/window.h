@@ -17,7 +17,8 @@ public:
 
     /// Opens a resizable, high-DPI aware window (portrait 540 x 960 by default) and makes its
     /// context current. False, with the reason logged, when no window or context can be made.
-    bool Open(const std::string& title, int width = 540, int height = 960);
+    /// `gles` asks for the phone's context only: OpenGL ES 3.0 through EGL, no desktop fallback.
+    bool Open(const std::string& title, int width = 540, int height = 960, bool gles = false);
     void Close();
     bool isOpen() const;
 
@@ -37,6 +38,8 @@ public:
     std::string videoDriver() const;
     /// True when the context is GLES rather than desktop core GL.
     bool gles() const;
+    /// True when the context was made through EGL (a phone's only way) rather than GLX.
+    bool egl() const;
 
     struct Impl;
 

@@ -472,6 +472,9 @@ bool Renderer::active() const {
 std::string Renderer::glVersion() const {
     return impl_->version;
 }
+bool Renderer::gles() const {
+    return impl_->ready && impl_->gles;
+}
 
 void Renderer::Render() {
     stats_ = {};

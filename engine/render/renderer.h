@@ -31,6 +31,8 @@ public:
     bool active() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 ..." once active; empty before.
     std::string glVersion() const;
+    /// The context is OpenGL ES and the shaders were compiled as GLSL ES 3.00.
+    bool gles() const;
     const RenderStats& stats() const { return stats_; }
 
     /// The frame just drawn, RGBA rows from the top. Call it before the window swaps buffers.

@@ -1,9 +1,13 @@
 // Checks a screenshot of the render demo by regions: sky at the top, the road below the middle,
 // the fountain's bright particles, the start button's colour and the white text on it. The
 // regions follow the demo's fixed camera and overlay layout (540 x 960, portrait).
+// With --compare A B it checks instead that two pictures of the same frame (the desktop GL one
+// and the phone's GLES one) match within a small tolerance.
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -31,20 +35,61 @@ double Fraction(const Image& im, int x0, int y0, int x1, int y1, const Test& tes
     return total ? double(hit) / total : 0;
 }
 
+bool Load(const char* file, Image& im) {
+    int channels = 0;
+    im.px = stbi_load(file, &im.w, &im.h, &channels, 4);
+    if (!im.px) std::fprintf(stderr, "cannot read %s\n", file);
+    return im.px != nullptr;
+}
+
+// Two drivers may round a colour or an edge pixel differently, nothing more: the mean difference
+// stays within a couple of levels and hardly any pixel is visibly off.
+int Compare(const char* fileA, const char* fileB) {
+    constexpr double kMeanLevels = 2.0;    // of 255, over every channel of every pixel
+    constexpr double kVisiblyOff = 0.005;  // share of pixels whose worst channel is off by
+    constexpr int kVisibleLevels = 32;     // more than this
+    Image a, b;
+    if (!Load(fileA, a) || !Load(fileB, b)) return 1;
+    int code = 0;
+    if (a.w != b.w || a.h != b.h) {
+        std::fprintf(stderr, "FAIL sizes differ: %d x %d and %d x %d\n", a.w, a.h, b.w, b.h);
+        code = 1;
+    } else {
+        double sum = 0;
+        long off = 0;
+        const long pixels = long(a.w) * a.h;
+        for (long i = 0; i < pixels; ++i) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                int d = std::abs(int(a.px[i * 4 + c]) - int(b.px[i * 4 + c]));
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            off += worst > kVisibleLevels;
+        }
+        double mean = sum / (double(pixels) * 3), share = double(off) / double(pixels);
+        bool ok = mean <= kMeanLevels && share <= kVisiblyOff;
+        std::printf(
+            "%s the pictures match: mean difference %.3f levels (at most %.1f), %.3f%% of "
+            "pixels visibly off (at most %.1f%%)\n",
+            ok ? "ok  " : "FAIL", mean, kMeanLevels, share * 100, kVisiblyOff * 100);
+        code = ok ? 0 : 1;
+    }
+    stbi_image_free(a.px);
+    stbi_image_free(b.px);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--compare") return Compare(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: check_render_screenshot FILE.png\n");
+        std::fprintf(stderr, "usage: check_render_screenshot FILE.png | --compare A.png B.png\n");
         return 2;
     }
     Image im;
-    int channels = 0;
-    im.px = stbi_load(argv[1], &im.w, &im.h, &channels, 4);
-    if (!im.px) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
-        return 1;
-    }
+    if (!Load(argv[1], im)) return 1;
     if (im.w != 540 || im.h != 960) {
         std::fprintf(stderr, "expected a 540 x 960 screenshot, got %d x %d\n", im.w, im.h);
         return 1;

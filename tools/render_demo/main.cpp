@@ -2,6 +2,7 @@
 //   --screenshot FILE  write frame N (see --frames) as a PNG and quit
 //   --frames N         frames to run (default: until the window is closed)
 //   --require-driver D fail unless SDL uses video driver D (the render test asks for x11)
+//   --gles             draw through an OpenGL ES 3.0 context (the phone's), and fail without one
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     std::string screenshot, driver;
     long frames = -1;
+    bool gles = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--screenshot" && i + 1 < argc)
@@ -23,17 +25,20 @@ int main(int argc, char** argv) {
             frames = std::atol(argv[++i]);
         else if (a == "--require-driver" && i + 1 < argc)
             driver = argv[++i];
+        else if (a == "--gles")
+            gles = true;
         else {
             std::fprintf(
                 stderr,
-                "usage: render_demo [--screenshot FILE] [--frames N] [--require-driver NAME]\n");
+                "usage: render_demo [--screenshot FILE] [--frames N] [--require-driver NAME] "
+                "[--gles]\n");
             return 2;
         }
     }
     if (!screenshot.empty() && frames < 0) frames = 30;
 
     qv::Window window;
-    if (!window.Open("Quorvane render demo")) return 1;
+    if (!window.Open("Quorvane render demo", 540, 960, gles)) return 1;
     qv::World world;
     qv::InstallRenderSystems(world);
     auto* renderer = world.GetSystem<qv::Renderer>();
@@ -44,9 +49,10 @@ int main(int argc, char** argv) {
         qv::AnimateDemoScene(scene, float(frame) / 60.f);
         world.Step(1.0 / 60.0);
         if (frame == 1) {
-            std::printf("video driver: %s\ngl: %s\ndrawable: %.0f x %.0f\n",
+            std::printf("video driver: %s\ngl: %s (%s)\ndrawable: %.0f x %.0f\n",
                         window.videoDriver().c_str(), renderer->glVersion().c_str(),
-                        window.drawableSize().x, window.drawableSize().y);
+                        window.egl() ? "EGL" : "GLX", window.drawableSize().x,
+                        window.drawableSize().y);
             std::fflush(stdout);
             if (!driver.empty() && window.videoDriver() != driver) {
                 std::fprintf(stderr, "wrong video driver: wanted %s, got %s\n", driver.c_str(),
@@ -56,6 +62,11 @@ int main(int argc, char** argv) {
             if (!renderer->active()) {
                 std::fprintf(stderr, "the renderer did not get a GL context\n");
                 return 4;
+            }
+            if (gles && (!window.gles() || !window.egl() || !renderer->gles())) {
+                std::fprintf(stderr, "asked for OpenGL ES 3.0 over EGL but got %s (%s)\n",
+                             renderer->glVersion().c_str(), window.egl() ? "EGL" : "GLX");
+                return 6;
             }
         }
         if (frame == frames && !screenshot.empty()) {
