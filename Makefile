@@ -1,7 +1,7 @@
 # One front door for building, playing and testing the game.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz clean format
+.PHONY: deps build play test bench fuzz clean format package
 
 deps:
 	@scripts/install-deps
@@ -12,6 +12,12 @@ build: deps
 
 play: build
 	@scripts/play
+
+# The release game and its content packed into build/release/quorvane-assets.zip, as a phone's
+# package carries it (play it alone: build/release/game/quorvane --assets build/release/quorvane-assets.zip).
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target quorvane quorvane_assets
 
 # The sanitized debug suite, then the long whole-game runs on the release build, then the extras.
 test: deps

@@ -69,7 +69,11 @@ int AppRunner::RunStoreCommand() {
 }
 
 bool AppRunner::Boot() {
-    if (!options_.assetsRoot.empty()) Resources::SetAssetsRoot(options_.assetsRoot);
+    if (!options_.assetsRoot.empty() && !Resources::SetAssetsRoot(options_.assetsRoot)) {
+        std::fprintf(stderr, "quorvane: the assets %s cannot be read\n",
+                     options_.assetsRoot.c_str());
+        return false;
+    }
     if (!options_.assetsOverlay.empty()) Resources::SetOverlayRoot(options_.assetsOverlay);
     Prefs::Open(options_.dataDir);
     RegisterEngineTypes();

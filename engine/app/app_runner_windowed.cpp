@@ -14,7 +14,7 @@ namespace qv {
 
 int AppRunner::RunWindowed() {
     Window window;
-    if (!window.Open("Quorvane", options_.width, options_.height)) {
+    if (!window.Open("Quorvane", options_.width, options_.height, options_.gles)) {
         std::fprintf(stderr,
                      "quorvane: no window could be opened. To play without a display run:\n"
                      "  quorvane --headless --frames 600\n");

@@ -29,7 +29,9 @@ std::string LaunchOptions::Usage() {
            "  --headless            run without a window (fixed 1/60 s frames, no sleeping)\n"
            "  --frames N            quit after N frames\n"
            "  --data-dir DIR        where progress and outboxes are stored\n"
-           "  --assets DIR          the assets folder (default: the built-in one)\n"
+           "  --assets DIR|ZIP      the assets folder, or the packed archive "
+           "(quorvane-assets.zip)\n"
+           "                        alone (default: the built-in folder)\n"
            "  --assets-overlay DIR  resources in DIR/Resources win over the assets folder's\n"
            "  --level N             start at level N\n"
            "  --levels A-B          play levels A to B (with --autoplay)\n"
@@ -40,6 +42,7 @@ std::string LaunchOptions::Usage() {
            "  --dump-scene FILE     write every loaded scene's objects as JSON at exit\n"
            "  --screenshot FILE     write a PNG of the last frame (windowed)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --gles                draw through OpenGL ES 3.0 over EGL, as on a phone\n"
            "  --prefs-get KEY       print one stored value and exit\n"
            "  --prefs-dump          print every stored value and exit\n"
            "  --analytics-dump      print the recorded analytics events and outbox and exit\n";
@@ -91,6 +94,8 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), width) ||
                 !ParseNumber(v.substr(x + 1), height) || width < 64 || height < 64)
                 return error = "--size takes WxH, e.g. 540x960", false;
+        } else if (a == "--gles") {
+            gles = true;
         } else if (a == "--data-dir") {
             if (!value(i, "--data-dir", dataDir)) return false;
         } else if (a == "--assets") {

@@ -10,12 +10,12 @@ namespace qv {
 
 struct LaunchOptions {
     bool headless = false;
-    long frames = -1;        // stop after this many frames; -1 runs until quit
-    std::string dataDir;     // where the key-value store and outboxes live
-    std::string assetsRoot;  // empty: the built-in assets folder
+    long frames = -1;           // stop after this many frames; -1 runs until quit
+    std::string dataDir;        // where the key-value store and outboxes live
+    std::string assetsRoot;     // a folder or the packed archive; empty: the built-in assets folder
     std::string assetsOverlay;  // resources here win over the assets folder's
-    std::string dumpScene;   // write the scene tree as JSON here at exit
-    std::string screenshot;  // windowed: write a PNG of the last frame here
+    std::string dumpScene;      // write the scene tree as JSON here at exit
+    std::string screenshot;     // windowed: write a PNG of the last frame here
     std::optional<std::string> prefsGet;
     bool prefsDump = false;
     bool analyticsDump = false;
@@ -25,6 +25,7 @@ struct LaunchOptions {
     std::string record, replay;
     std::optional<uint64_t> seed;
     int width = 540, height = 960;
+    bool gles = false;               // windowed: the phone's OpenGL ES 3.0 context over EGL only
     std::vector<std::string> extra;  // unrecognised arguments, kept for game code
 
     /// Parses argv; on an error returns false with a message for the user in `error`.

@@ -1,18 +1,16 @@
 #include "engine/assets/resources.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
+#include "engine/assets/asset_files.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/json_report.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection_json.h"
-#include "source_paths.h"
 
 namespace qv {
 namespace {
@@ -27,8 +25,6 @@ using CacheKey = std::pair<std::type_index, std::string>;
 struct State {
     // Recursive: a loader may load what it refers to (a prefab its nested prefabs).
     std::recursive_mutex mutex;
-    std::filesystem::path root = QV_SOURCE_ASSETS_DIR;
-    std::filesystem::path overlay;  // empty: none
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     // None is cached too: a missing or broken resource is looked at (and reported) once.
     std::map<CacheKey, std::shared_ptr<Asset>> cache;
@@ -49,69 +45,35 @@ void EnsureBuiltins(State& s) {
     RegisterAssetLoaders();
 }
 
-// Resource paths are relative, slash separated, with no empty, "." or ".." parts, so no path can
-// reach outside the assets folder.
-bool IsInsideAssets(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
-    if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
-
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return true;
-}
-
-// The first file with one of the loader's endings, or an empty path.
-std::filesystem::path FindFile(const State& s, const LoaderEntry& loader, std::string_view path) {
-    std::error_code ec;
-    if (!s.overlay.empty())
-        for (auto& ext : loader.extensions) {
-            auto file = s.overlay / "Resources" / (std::string(path) + ext);
-            if (std::filesystem::is_regular_file(file, ec)) return file;
-        }
+// The file found for a resource path, relative to the assets root: the first of the loader's
+// endings that exists (the overlay's files first), or empty.
+std::string FindFile(const LoaderEntry& loader, std::string_view path) {
     for (auto& ext : loader.extensions) {
-        auto file = s.root / "Resources" / (std::string(path) + ext);
-        if (std::filesystem::is_regular_file(file, ec)) return file;
+        std::string file = "Resources/" + std::string(path) + ext;
+        if (AssetFiles::Exists(file)) return file;
     }
     return {};
 }
 
 }  // namespace
 
-void Resources::SetAssetsRoot(std::filesystem::path root) {
+bool Resources::SetAssetsRoot(const std::filesystem::path& root) {
     State& s = S();
     std::lock_guard lock(s.mutex);
-    s.root = std::move(root);
+    if (!AssetFiles::Mount(root)) return false;
     s.cache.clear();
+    return true;
 }
 
 void Resources::SetOverlayRoot(std::filesystem::path overlay) {
     State& s = S();
     std::lock_guard lock(s.mutex);
-    s.overlay = std::move(overlay);
+    AssetFiles::SetOverlay(std::move(overlay));
     s.cache.clear();
 }
 
 const std::filesystem::path& Resources::assetsRoot() {
-    return S().root;
+    return AssetFiles::mounted();
 }
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
@@ -130,7 +92,7 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
     CacheKey key{type, std::string(path)};
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
     if (path.empty()) return nullptr;
-    if (!IsInsideAssets(path)) {
+    if (!AssetFiles::IsSafePath(path)) {
         Log::Error("resource path \"", path,
                    "\" is refused: it must stay inside the assets folder");
         s.cache[key] = nullptr;
@@ -147,9 +109,9 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
         Log::Error("resource \"", path, "\" refers to itself while loading");
         return nullptr;
     }
-    std::filesystem::path file = FindFile(s, loader->second, path);
+    std::string file = FindFile(loader->second, path);
     LoadRequest request{std::string(path), file, {}};
-    if (file.empty() || !ReadWholeFile(file, request.bytes)) {
+    if (file.empty() || !AssetFiles::Read(file, request.bytes)) {
         s.cache[key] = nullptr;
         return nullptr;
     }
@@ -160,7 +122,7 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
     try {
         asset = load(request);
     } catch (const std::exception& e) {
-        Log::Error(ResourceFileLabel(request.resourcePath, file.filename().string()), ": ",
+        Log::Error(ResourceFileLabel(request.resourcePath, request.file.filename().string()), ": ",
                    e.what());
         asset = nullptr;
     }
@@ -174,9 +136,9 @@ bool Resources::Exists(std::type_index type, std::string_view path) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     EnsureBuiltins(s);
-    if (!IsInsideAssets(path)) return false;
+    if (!AssetFiles::IsSafePath(path)) return false;
     auto loader = s.loaders.find(type);
-    return loader != s.loaders.end() && !FindFile(s, loader->second, path).empty();
+    return loader != s.loaders.end() && !FindFile(loader->second, path).empty();
 }
 
 void Resources::ClearCache() {
@@ -201,18 +163,7 @@ void Resources::Unload(std::type_index type, std::string_view path) {
 }
 
 bool Resources::ReadAssetFile(std::string_view relativePath, std::string& out) {
-    if (!IsInsideAssets(relativePath)) {
-        Log::Error("asset file \"", relativePath,
-                   "\" is refused: it must stay inside the assets folder");
-        return false;
-    }
-    std::filesystem::path file;
-    {
-        State& s = S();
-        std::lock_guard lock(s.mutex);
-        file = s.root / std::string(relativePath);
-    }
-    return ReadWholeFile(file, out);
+    return AssetFiles::Read(relativePath, out);
 }
 
 void Resources::RegisterDataLoader(std::type_index type, const TypeInfo& fields,

@@ -3,7 +3,8 @@
 // assets/Resources/Sounds/diamond.<ext>; each asset type registers how it loads and which file
 // endings it reads. A missing resource loads as none without a message (callers say what they
 // missed); a malformed one is reported once, naming the file and the place, and loads as none.
-// Paths that leave the assets folder ("..", absolute) are refused with an error.
+// Paths that leave the assets ("..", absolute) are refused with an error. Every file is read
+// through AssetFiles, from the assets folder or the packed archive.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,7 +26,8 @@ struct DataAsset : Asset {
     T value;
 };
 
-/// What a loader is handed: the resource path, the file found for it and the file's bytes.
+/// What a loader is handed: the resource path, the file found for it (relative to the assets root,
+/// "Resources/Levels/level001.json") and the file's bytes.
 struct LoadRequest {
     std::string resourcePath;
     std::filesystem::path file;
@@ -34,8 +36,10 @@ struct LoadRequest {
 
 class Resources {
 public:
-    /// The assets folder (holding Resources/ and Scenes/). Defaults to the source tree's assets.
-    static void SetAssetsRoot(std::filesystem::path root);
+    /// The assets (Resources/ and Scenes/): a folder, or the packed zip archive when `root` is a
+    /// file (see AssetFiles). Defaults to the source tree's assets folder. False, with the reason
+    /// logged, when an archive cannot be opened.
+    static bool SetAssetsRoot(const std::filesystem::path& root);
     static const std::filesystem::path& assetsRoot();
     /// A second assets folder whose Resources/ files win over the main ones (a designer trying a
     /// level, a test playing its own fixtures); empty for none.
@@ -70,7 +74,8 @@ public:
         Unload(typeid(T), path);
     }
 
-    /// Reads a file below the assets root ("Scenes/build.json"); false when absent.
+    /// Reads a file below the assets root ("Scenes/build.json") through AssetFiles; false when
+    /// absent.
     static bool ReadAssetFile(std::string_view relativePath, std::string& out);
 
     /// Registers a QV_STRUCT type as a data asset read from "<path>.json" by its reflected fields:

@@ -3,12 +3,11 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/assets/asset_files.h"
 #include "engine/core/log.h"
 #include "engine/render/utf8.h"
 
@@ -107,13 +106,13 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!AssetFiles::Read(path, bytes)) {
         Log::Error("font: cannot read ", path);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->ttf.assign(bytes.begin(), bytes.end());
     if (impl->ttf.empty() || !stbtt_InitFont(&impl->info, impl->ttf.data(),
                                              stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0))) {
         Log::Error("font: ", path, " is not a TrueType font");
@@ -138,8 +137,7 @@ std::shared_ptr<Font> Font::Default(bool bold) {
     auto& f = fonts[bold ? 1 : 0];
     if (!tried[bold ? 1 : 0]) {
         tried[bold ? 1 : 0] = true;
-        f = FromFile(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                          : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        f = FromFile(bold ? "Fonts/DejaVuSans-Bold.ttf" : "Fonts/DejaVuSans.ttf");
     }
     return f;
 }

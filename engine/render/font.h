@@ -14,7 +14,8 @@ public:
     ~Font() override;
     /// The game's fonts (DejaVu Sans, regular or bold), loaded once.
     static std::shared_ptr<Font> Default(bool bold = false);
-    /// A font from a .ttf file; none when the file cannot be read.
+    /// A font from a .ttf file of the assets ("Fonts/DejaVuSans.ttf", read through AssetFiles);
+    /// none when the file cannot be read.
     static std::shared_ptr<Font> FromFile(const std::string& path);
 
     /// Width and height in pixels of one line of UTF-8 `text` at `pixelSize`.

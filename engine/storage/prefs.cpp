@@ -70,6 +70,16 @@ void Prefs::DeleteKey(std::string_view key) {
 void Prefs::DeleteAll() {
     Use().DeleteAll();
 }
+void Prefs::DeleteDataFile(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return;
+    const auto& db = Store().FilePath();
+    if (db.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(db.parent_path() / std::string(name), ec);
+}
+
 std::vector<KeyValueStore::Entry> Prefs::Dump() {
     return Use().Dump();
 }

@@ -30,6 +30,9 @@ public:
     static void SetFloat(std::string_view key, float value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    /// Deletes the file called `name` (a bare file name, no folders) in the data folder beside
+    /// the store, if there is one. Nothing happens while the store lives in memory.
+    static void DeleteDataFile(std::string_view name);
     /// Nothing to do: every write is already on its way to disk when it returns.
     static void Save() {}
 

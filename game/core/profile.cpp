@@ -1,7 +1,6 @@
 #include "game/core/profile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -158,12 +157,8 @@ void Profile::SaveData() {
 }
 
 void Profile::ClearUserData() {
-    const auto& db = qv::Prefs::Store().FilePath();
-    if (!db.empty()) {
-        std::error_code ec;
-        for (const char* name : {"user.dat", "shop_save"})
-            std::filesystem::remove(db.parent_path() / name, ec);
-    }
+    for (const char* name : {"user.dat", "shop_save"})
+        qv::Prefs::DeleteDataFile(name);
     qv::Prefs::DeleteAll();
 }
 
