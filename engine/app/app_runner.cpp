@@ -95,6 +95,9 @@ bool AppRunner::Boot() {
             return false;
         }
     }
+    // Without a window nothing else starts SDL's event queue; tests push lifecycle and finger
+    // events into it as the system would.
+    if (options_.headless && !eventQueue_) eventQueue_ = PlatformEvents::StartQueue();
     world_ = std::make_unique<World>();
     Random::Seed(seed_);
     InstallEngineSystems(*world_, options_);
@@ -109,6 +112,10 @@ bool AppRunner::Boot() {
 }
 
 void AppRunner::Step(double dt) {
+    if (eventQueue_) platform_.PumpQueued();
+    // A backgrounded app runs no frames: game time, physics and timers stand still until it is
+    // in front again.
+    if (platform_.backgrounded()) return;
     ++frame_;
     if (replay_) {
         Input::Feed feed;
@@ -146,6 +153,8 @@ void AppRunner::Shutdown() {
     // units and clock belong to that run); another run in this process starts a fresh one.
     AdNetwork::SetCurrent(nullptr);
     Prefs::Close();
+    if (eventQueue_) PlatformEvents::StopQueue();
+    eventQueue_ = false;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "engine/app/input_recording.h"
 #include "engine/app/launch_options.h"
+#include "engine/app/platform_events.h"
 
 namespace qv {
 
@@ -28,7 +29,8 @@ public:
     // Pieces, for tests that drive the real game headless.
     /// Creates the world, opens the store and starts loading the boot scene (build index 0).
     bool Boot();
-    /// One frame of `dt` seconds (headless runs use 1/60).
+    /// One frame of `dt` seconds (headless runs use 1/60). Headless, the platform events queued
+    /// since the last frame are handled first; while the app is in the background no frame runs.
     void Step(double dt = 1.0 / 60.0);
     /// Quit notifications, the scene dump, then teardown. Safe to call twice.
     void Shutdown();
@@ -38,6 +40,7 @@ public:
     long frame() const { return frame_; }
     /// The seed of this run's random source (recorded with --record).
     uint64_t seed() const { return seed_; }
+    const PlatformEvents& platform() const { return platform_; }
 
 private:
     int RunStoreCommand();
@@ -50,6 +53,8 @@ private:
     bool shutDown_ = false;
     long frame_ = 0;
     uint64_t seed_ = 0;
+    PlatformEvents platform_;
+    bool eventQueue_ = false;  // headless: SDL's queue started for the platform events
     InputRecorder recorder_;
     std::unique_ptr<InputReplay> replay_;
 };

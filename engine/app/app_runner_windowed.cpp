@@ -20,10 +20,18 @@ int AppRunner::RunWindowed() {
                      "  quorvane --headless --frames 600\n");
         return 1;
     }
+    window.SetEvents(&platform_);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
     while (window.PumpEvents()) {
+        if (platform_.backgrounded()) {
+            // Nothing is drawn or stepped until the app is in front again; the time away is no
+            // frame's time.
+            window.WaitForEvents(100);
+            last = Clock::now();
+            continue;
+        }
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;

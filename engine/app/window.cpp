@@ -15,10 +15,8 @@ struct Window::Impl {
     bool quit = false;
     bool fullscreen = false;
     bool gles = false;
-    bool pointerHeld = false;
-    bool fingerDown = false;
-    SDL_FingerID finger = 0;
-    Vec2 pointer{0, 0};
+    PlatformEvents ownEvents;
+    PlatformEvents* events = &ownEvents;
 
     Vec2 Drawable() const {
         int w = 0, h = 0;
@@ -43,14 +41,8 @@ struct Window::Impl {
         // The engine works in drawable pixels, so the dpi scales with the high-DPI factor.
         float scale = w.x > 0 ? d.x / w.x : 1.f;
         Screen::Set(int(d.x), int(d.y), ddpi * scale);
+        events->SetPixelScale({scale, w.y > 0 ? d.y / w.y : 1.f});
     }
-    // Window coordinates (origin top left) to drawable pixels with the origin bottom left.
-    Vec2 ToPixels(float wx, float wy) const {
-        Vec2 d = Drawable(), w = WindowSize();
-        float sx = w.x > 0 ? d.x / w.x : 1.f, sy = w.y > 0 ? d.y / w.y : 1.f;
-        return {wx * sx, d.y - wy * sy};
-    }
-    void Feed() { Input::FeedPointer(pointerHeld, pointer); }
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -143,6 +135,11 @@ void Window::SetFullscreen(bool on) {
     impl_->UpdateScreen();
 }
 
+void Window::SetEvents(PlatformEvents* events) {
+    impl_->events = events ? events : &impl_->ownEvents;
+    impl_->screenSet = {-1, -1};  // the new handler hears the pixel scale at the next pump
+}
+
 bool Window::PumpEvents() {
     Impl& im = *impl_;
     if (!im.window) return false;
@@ -162,12 +159,6 @@ bool Window::PumpEvents() {
                     case SDL_WINDOWEVENT_RESIZED:
                         im.UpdateScreen();
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (World* w = World::Current()) w->Pause(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (World* w = World::Current()) w->Pause(false);
-                        break;
                     default:
                         break;
                 }
@@ -175,41 +166,17 @@ bool Window::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!im.fullscreen);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    im.pointerHeld = e.type == SDL_MOUSEBUTTONDOWN;
-                    im.pointer = im.ToPixels(float(e.button.x), float(e.button.y));
-                    im.Feed();
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    im.pointer = im.ToPixels(float(e.motion.x), float(e.motion.y));
-                    im.Feed();
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Only the first finger is the pointer; the others are ignored until it lifts.
-                if (e.type == SDL_FINGERDOWN && !im.fingerDown) {
-                    im.fingerDown = true;
-                    im.finger = e.tfinger.fingerId;
-                }
-                if (!im.fingerDown || e.tfinger.fingerId != im.finger) break;
-                Vec2 w = im.WindowSize();
-                im.pointer = im.ToPixels(e.tfinger.x * w.x, e.tfinger.y * w.y);
-                if (e.type == SDL_FINGERUP) im.fingerDown = false;
-                im.pointerHeld = im.fingerDown;
-                im.Feed();
-                break;
-            }
             default:
                 break;
         }
+        // Lifecycle, focus, pointer and fingers: the same handling as without a window.
+        im.events->Handle(e);
     }
     return !im.quit;
+}
+
+void Window::WaitForEvents(int milliseconds) {
+    if (impl_->window) SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void Window::Swap() {

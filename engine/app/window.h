@@ -1,9 +1,11 @@
 #pragma once
 // The desktop window: an SDL window with a GL context (3.3 core, else GLES 3.0), feeding the
-// pointer, screen size and focus into the engine. No SDL type leaks out of this header.
+// screen size into the engine and its events to PlatformEvents. No SDL type leaks out of this
+// header.
 #include <memory>
 #include <string>
 
+#include "engine/app/platform_events.h"
 #include "engine/math/math.h"
 
 namespace qv {
@@ -22,9 +24,14 @@ public:
     void Close();
     bool isOpen() const;
 
-    /// Handles pending events: pointer (left button or first finger) into Input, resizes into
-    /// Screen, focus into World::Pause, F11 fullscreen. False once the window was closed.
+    /// Handles pending events: resizes into Screen, F11 fullscreen, and everything else through
+    /// the platform events (lifecycle, focus, pointer and fingers). False once the window was
+    /// closed.
     bool PumpEvents();
+    /// Whose platform events the window feeds (the runner's); none: the window's own.
+    void SetEvents(PlatformEvents* events);
+    /// Sleeps until an event arrives or `milliseconds` pass (a backgrounded app draws nothing).
+    void WaitForEvents(int milliseconds);
     void Swap();
     void SetVsync(bool on);
     void SetFullscreen(bool on);

@@ -150,6 +150,12 @@ void Resources::ClearCache() {
     old.clear();
 }
 
+size_t Resources::cachedCount() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.cache.size();
+}
+
 void Resources::Unload(std::type_index type, std::string_view path) {
     State& s = S();
     std::shared_ptr<Asset> dropped;  // destroyed outside the lock: a template may hold others

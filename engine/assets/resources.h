@@ -66,6 +66,8 @@ public:
     static bool Exists(std::type_index type, std::string_view path);
     /// Drops every cached asset (the next Load reads the file again).
     static void ClearCache();
+    /// Assets held in the cache now (missing ones included).
+    static size_t cachedCount();
     /// Drops the cached asset of `type` at `path`, if any: the next Load reads its file again;
     /// whoever still holds it keeps it. For big assets used once in a while (a level).
     static void Unload(std::type_index type, std::string_view path);

@@ -89,6 +89,13 @@ int AudioSystem::playingChannels() {
     return audio_detail::IsOpen() ? Mix_Playing(-1) : 0;
 }
 
+int AudioSystem::pausedChannels() {
+    return audio_detail::IsOpen() ? Mix_Paused(-1) : 0;
+}
+bool AudioSystem::pausedByApp() {
+    return appPaused;
+}
+
 void AudioSystem::ApplyPause() {
     if (!audio_detail::IsOpen()) return;
     if (listenerPaused || appPaused)

@@ -40,6 +40,10 @@ public:
     static void CloseDevice();
     /// Channels sounding now (paused ones included).
     static int playingChannels();
+    /// Channels held paused now.
+    static int pausedChannels();
+    /// The app is paused (in the background or out of focus), so every channel is.
+    static bool pausedByApp();
 
     /// Pauses or resumes every channel from the current listener and app state.
     static void ApplyPause();
