@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_audio_types.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_types.h"
@@ -24,6 +25,7 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterPhysicsTypes();
+    RegisterNavigationTypes();
 }
 
 void InstallEngineSystems(World& world, const LaunchOptions& options) {
