@@ -97,6 +97,17 @@ NavSolid SolidOf(const Collider& c) {
 
 // --- NavMeshSurface -----------------------------------------------------------------------
 
+NavMeshSurface::NavMeshSurface(const NavMeshSurface& other)
+    : Component(other),
+      cellSize(other.cellSize),
+      agentRadius(other.agentRadius),
+      agentHeight(other.agentHeight),
+      agentMaxClimb(other.agentMaxClimb),
+      tileCells(other.tileCells) {}
+
+NavMeshSurface::NavMeshSurface() = default;
+NavMeshSurface::~NavMeshSurface() = default;
+
 void NavMeshSurface::OnEnable() {
     Surfaces().push_back(this);
 }
@@ -196,6 +207,9 @@ void NavMeshSurface::LateUpdate() {
 
 // --- NavMeshObstacle ----------------------------------------------------------------------
 
+NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& other)
+    : Component(other), center(other.center), size(other.size) {}
+
 void NavMeshObstacle::OnEnable() {
     Obstacles().push_back(this);
     for (NavMeshSurface* s : Surfaces())
@@ -217,6 +231,15 @@ void NavMeshObstacle::CutInto(NavMeshSurface& surface) {
 }
 
 // --- NavMeshAgent -------------------------------------------------------------------------
+
+NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
+    : Component(other),
+      speed(other.speed),
+      angularSpeed(other.angularSpeed),
+      acceleration(other.acceleration),
+      stoppingDistance(other.stoppingDistance),
+      radius(other.radius),
+      height(other.height) {}
 
 NavMesh* NavMeshAgent::mesh() const {
     NavMeshSurface* s = surface_.Get();

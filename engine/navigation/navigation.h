@@ -24,6 +24,11 @@ class NavMeshAgent;
 class NavMeshSurface : public Component {
     QV_COMPONENT(NavMeshSurface)
 public:
+    NavMeshSurface();
+    /// A copy has the settings and builds its own mesh.
+    NavMeshSurface(const NavMeshSurface& other);
+    ~NavMeshSurface() override;
+
     /// Horizontal voxel size the mesh is traced at (smaller is finer and slower to build).
     float cellSize = 0.3f;
     /// The widest agent walking here: the mesh keeps this far from walls.
@@ -72,6 +77,10 @@ private:
 class NavMeshObstacle : public Component {
     QV_COMPONENT(NavMeshObstacle)
 public:
+    NavMeshObstacle() = default;
+    /// A copy has the box and cuts nothing until it is enabled.
+    NavMeshObstacle(const NavMeshObstacle& other);
+
     /// The box, in this object's space.
     Vec3 center{0, 0, 0};
     Vec3 size{1, 1, 1};
@@ -93,6 +102,10 @@ private:
 class NavMeshAgent : public Component {
     QV_COMPONENT(NavMeshAgent)
 public:
+    NavMeshAgent() = default;
+    /// A copy walks the same way but has no place on a mesh and no destination yet.
+    NavMeshAgent(const NavMeshAgent& other);
+
     /// Top speed, metres per second.
     float speed = 3.5f;
     /// Degrees per second of turning to face where it walks.

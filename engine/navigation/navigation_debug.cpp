@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kSheetLift = 0.06f;
 constexpr float kPathLift = 0.12f;
-constexpr float kPathHalfWidth = 0.12f;
+constexpr float kPathHalfWidth = 0.22f;
 
 GameObject* DebugObject(Handle<GameObject>& handle, const char* name, const Color& color) {
     if (GameObject* go = handle.Get()) return go;
@@ -58,7 +58,7 @@ void NavMeshSurface::DrawDebug() {
         Finish(mesh);
     }
 
-    GameObject* ribbons = DebugObject(debugPaths_, "NavPathsDebug", Color(1, 0.45f, 0.1f, 0.9f));
+    GameObject* ribbons = DebugObject(debugPaths_, "NavPathsDebug", Color(1, 0.3f, 0.05f, 1));
     Mesh& mesh = MeshOf(ribbons);
     mesh.positions.clear();
     std::vector<uint32_t>& idx = mesh.subMeshes[0];

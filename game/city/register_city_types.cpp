@@ -15,7 +15,6 @@
 #include "game/city/life/patrol_npc.h"
 #include "game/city/life/shape_num.h"
 #include "game/city/life/upgrade_player_tile.h"
-#include "game/city/life/walk_agent.h"
 #include "game/city/next_level.h"
 
 namespace game {
@@ -31,7 +30,6 @@ void RegisterCityTypes() {
     qv::TypeRegistry::Add<ClaimButton>();
     qv::TypeRegistry::Add<CirclePickup>();
     qv::TypeRegistry::Add<ShapeNum>();
-    qv::TypeRegistry::Add<WalkAgent>();
     qv::TypeRegistry::Add<PatrolNpc>();
     qv::TypeRegistry::Add<Patrol>();
     qv::TypeRegistry::Add<UpgradePlayerTile>();

@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation.h"
 #include "engine/services/service_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
@@ -48,6 +49,8 @@ bool GameDebug::OverlaySettingOn() {
 void GameDebug::Awake() {
     const bool shown = OverlaySettingOn();
     if (shown) debug = true;
+    // The townspeople's walkable area and paths show with the rest of the overlay.
+    qv::NavMeshSurface::showDebug = shown;
     for (const auto& button : {lastLevelButton, nextLevelButton, AddCoinButton})
         if (qv::Button* b = button.Get()) b->gameObject()->SetActive(shown);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/renderer.h"
@@ -123,6 +124,10 @@ TEST_F(CityLife, TownspeopleWalkTheSideStreetsAndCatchingOneMakesThePlayerTaller
     const Vec3 from = npc->transform()->position();
     game.Seconds(1);
     EXPECT_GT(glm::length(npc->transform()->position() - from), 1.f) << "they walk";
+    for (game::PatrolNpc* walker : npcs) {
+        ASSERT_TRUE(walker->navMeshAgent);
+        EXPECT_TRUE(walker->navMeshAgent->isOnNavMesh()) << "on the city's walkable area";
+    }
     EXPECT_GE(npc->randomGrade, 4);
     EXPECT_LE(npc->randomGrade, 19);
     ASSERT_TRUE(npc->shapeNum);
@@ -227,6 +232,14 @@ TEST_F(CityLife, DISABLED_Screenshots) {
     Teleport(npcs[0]->transform()->position() + Vec3(6, 0.2f, -7));
     game.Seconds(1.5);
     shoot("city_life_npcs.png");
+
+    // The development overlay's view of the walkable area and the townspeople's paths.
+    NavMeshSurface::showDebug = true;
+    Teleport(npcs[0]->transform()->position() + Vec3(3, 0.2f, -9));
+    game.Seconds(1.0);
+    shoot("city_life_navmesh.png");
+    NavMeshSurface::showDebug = false;
+    game.Frames(1);
 
     // The gem ring turning over the fountain.
     for (game::CirclePickup* ring : FindObjectsOfType<game::CirclePickup>())

@@ -7,12 +7,12 @@
 #include "engine/core/random.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/transform.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/city/life/shape_num.h"
-#include "game/city/life/walk_agent.h"
 #include "game/core/haptic.h"
 #include "game/run/animator.h"
 #include "game/run/gates/road_contact.h"
@@ -35,7 +35,7 @@ void PatrolNpc::Awake() {
     entry_.Start(this, &PatrolNpc::OnSetInCity);
     gameObject()->SetActive(false);
     if (!col) col = GetComponent<qv::Collider>();
-    if (!navMeshAgent) navMeshAgent = GetComponent<WalkAgent>();
+    if (!navMeshAgent) navMeshAgent = GetComponent<qv::NavMeshAgent>();
     if (!model) model = gameObject()->GetComponentInChildren<Player>(true);
     updateSkinColor();
     updateHat();
@@ -81,14 +81,14 @@ void PatrolNpc::OnSetInCity(GameEvent, qv::Component*, const EventParam&) {
 }
 
 void PatrolNpc::SetPatrolDestination(int index) {
-    WalkAgent* agent = navMeshAgent.Get();
+    qv::NavMeshAgent* agent = navMeshAgent.Get();
     if (!agent || index < 0 || index >= int(patrolPoints.size())) return;
     if (qv::Transform* point = patrolPoints[size_t(index)].Get())
         agent->SetDestination(point->position());
 }
 
 void PatrolNpc::Update() {
-    WalkAgent* agent = navMeshAgent.Get();
+    qv::NavMeshAgent* agent = navMeshAgent.Get();
     if (!agent || patrolPoints.empty()) return;
     if (agent->remainingDistance() > agent->stoppingDistance) return;
     currentPatrolPointIndex = (currentPatrolPointIndex + 1) % int32_t(patrolPoints.size());

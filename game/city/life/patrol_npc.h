@@ -10,6 +10,7 @@
 
 namespace qv {
 class Collider;
+class NavMeshAgent;
 class Transform;
 }  // namespace qv
 
@@ -17,7 +18,6 @@ namespace game {
 
 class Player;
 class ShapeNum;
-class WalkAgent;
 
 class PatrolNpc : public qv::Component {
     QV_COMPONENT(PatrolNpc)
@@ -25,7 +25,8 @@ public:
     /// Walked in order, then again from the first.
     std::vector<qv::Handle<qv::Transform>> patrolPoints;
     int32_t currentPatrolPointIndex = 0;
-    qv::Handle<WalkAgent> navMeshAgent;
+    /// Walks it over the city's navigation mesh.
+    qv::Handle<qv::NavMeshAgent> navMeshAgent;
     /// The body, found among the children.
     qv::Handle<Player> model;
     qv::Handle<ShapeNum> shapeNum;

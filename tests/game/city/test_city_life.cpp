@@ -11,6 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/render/text_label_3d.h"
 #include "game/city/life/circle_pickup.h"
@@ -18,7 +19,6 @@
 #include "game/city/life/patrol_npc.h"
 #include "game/city/life/shape_num.h"
 #include "game/city/life/upgrade_player_tile.h"
-#include "game/city/life/walk_agent.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/run/gates/road_contact.h"
@@ -108,14 +108,21 @@ protected:
     }
 
     /// A townsperson as the maps build it: trigger, walker, body from the character prefab,
-    /// size number, and patrol points at `points`.
+    /// size number, and patrol points at `points`, on a patch of walkable ground.
     PatrolNpc* MakeNpc(const std::vector<qv::Vec3>& points) {
+        if (!ground) {
+            ground = qv::GameObject::Create("Ground");
+            ground->AddComponent<qv::NavMeshSurface>();
+            qv::GameObject* slab = qv::GameObject::Create("Slab", ground->transform());
+            slab->transform()->SetPosition({22, -0.5f, 0});
+            slab->AddComponent<qv::BoxCollider>()->size = {20, 1, 20};
+        }
         qv::GameObject* go = qv::GameObject::Create("Npc");
         go->SetActive(false);
         go->transform()->SetPosition(points.front());
         auto* box = go->AddComponent<qv::BoxCollider>();
         box->isTrigger = true;
-        go->AddComponent<WalkAgent>()->speed = 4;
+        go->AddComponent<qv::NavMeshAgent>()->speed = 4;
         auto body = qv::Resources::Load<qv::Prefab>("Skins/Default");
         EXPECT_TRUE(body && body->root);
         qv::Instantiate(body->root.get(), go->transform());
@@ -157,6 +164,7 @@ protected:
     struct Report {
         int type, quantity;
     };
+    qv::GameObject* ground = nullptr;
     std::vector<Report> tasks;
     std::vector<std::string> sounds, effects;
 };
@@ -242,12 +250,13 @@ TEST_F(CityLifeTest, TownspersonWalksItsPointsInALoop) {
     // At the first point already: it heads for the second at once, then goes round in order.
     Frames(2);
     std::vector<int32_t> visited{npc->currentPatrolPointIndex};
-    for (int step = 0; step < 100; ++step) {
+    for (int step = 0; step < 160; ++step) {
         Seconds(0.05);
         if (npc->currentPatrolPointIndex != visited.back())
             visited.push_back(npc->currentPatrolPointIndex);
     }
-    // 20 metres at 4 m/s: round the 13.7 metre loop once and well into the second round.
+    // 8 s at up to 4 m/s, slowing into each point and speeding up out of it: round the
+    // 13.7 metre loop once and well into the second round.
     ASSERT_GE(visited.size(), 5u);
     for (size_t i = 0; i + 1 < visited.size(); ++i)
         EXPECT_EQ(visited[i + 1], (visited[i] + 1) % 3) << "step " << i;

@@ -220,7 +220,7 @@ def city(number, title, plots, houses, trees, lamps, plaza, size=44):
     kids.append(city_life(number))
     root = {
         "name": "City%d" % number,
-        "components": [{
+        "components": [{"type": "NavMeshSurface"}, {
             "type": "City",
             "PlayerBornPos": "Points/PlayerBornPos",
             "cameraPos1": "Points/CameraPos1",
@@ -317,7 +317,9 @@ def building(name):
     elif extra == "crane":
         kids.append(part("Mast", "Box", (3.0, h + 2.5, 0.8), (0.4, 5.0, 0.4), "gold"))
         kids.append(part("Jib", "Box", (1.6, h + 4.8, 0.8), (3.6, 0.35, 0.35), "gold"))
-    return obj("Building", (0, 0, 2.1), children=kids, active=False)
+    # While it stands, townspeople walk round it: the body and what juts out in front of it.
+    obstacle = {"type": "NavMeshObstacle", "center": [0, h / 2, -0.9], "size": [w + 0.5, h, d + 1.8]}
+    return obj("Building", (0, 0, 2.1), comps=[obstacle], children=kids, active=False)
 
 def text(name, pos, words, size, colour="#ffffff", face=True, align=0.5):
     return obj(name, pos, comps=[{"type": "TextLabel3D", "text": words, "size": size, "color": colour,
@@ -436,13 +438,18 @@ def write_templates():
 
 # --- City life: pickup rings, townspeople, idle-player pads -------------------------------------
 
-# Townspeople walk the cross streets away from the main street, the player's birth point and the
-# plots' fronts, so a player walking up the main street meets them only by choice.
+# Townspeople walk loops off the main street and away from the player's birth point: along a cross
+# street, then round the corner of a plot and across it. They find their own way over the city's
+# walkable area, so once a building rises on a plot they walk round it.
 NPC_ROUTES = {
-    1: [[(-38, -14), (-24, -14)], [(24, -14), (38, -14), (38, -10)],
-        [(-38, 16), (-18, 16), (-18, 20)], [(18, 16), (38, 16)]],
-    2: [[(-38, -14), (-22, -14), (-22, -10)], [(22, -14), (38, -14)],
-        [(-36, 16), (-18, 16)], [(18, 16), (36, 16), (36, 20)]],
+    1: [[(-38, -14), (-19, -12), (-10, 2), (-31, 12)],
+        [(24, -14), (10, -11), (10, 3), (31, 12)],
+        [(-38, 16), (-18, 19), (-9, 34), (-31, 40)],
+        [(18, 16), (38, 16), (31, 41), (9, 21)]],
+    2: [[(-38, -14), (-18, -11), (-10, 3), (-30, 13)],
+        [(22, -14), (9, -11), (11, 2), (30, 13)],
+        [(-36, 16), (-34, -20), (-20, -30), (-19, 18)],
+        [(18, 16), (36, 16), (34, -20), (20, -30)]],
 }
 # Idle-player pads either side of the street in front of the birth point:
 # (name, x, z, keepSize, tall expression, weight expression, label).
@@ -461,7 +468,8 @@ def npc(number, i, route):
     body = {"prefab": "Skins/Default", "name": "Body"}
     return points, obj("Npc%d" % i, (x, 0, z), layer=10, comps=[
         {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2.2, 1.2], "center": [0, 1.1, 0]},
-        {"type": "WalkAgent", "speed": 2.6 + 0.3 * ((i + number) % 3), "stoppingDistance": 0.3},
+        {"type": "NavMeshAgent", "speed": 2.6 + 0.3 * ((i + number) % 3), "stoppingDistance": 0.3,
+         "radius": 0.4},
         {"type": "PatrolNpc", "patrolPoints": ["Life/Npc%dPoints/P%d" % (i, k) for k in
                                                range(len(route))],
          "shapeNum": here + "/Num#ShapeNum", "col": here + "#BoxCollider"}], children=[
