@@ -100,6 +100,10 @@ bool AppRunner::Boot() {
     if (options_.headless && !eventQueue_) eventQueue_ = PlatformEvents::StartQueue();
     world_ = std::make_unique<World>();
     Random::Seed(seed_);
+    // Without a window the screen is the size asked for; a window reports its own when it opens.
+    if (options_.headless) Screen::Set(options_.width, options_.height, Screen::dpi());
+    Screen::SetSafeInsets(
+        {options_.safeArea[0], options_.safeArea[1], options_.safeArea[2], options_.safeArea[3]});
     InstallEngineSystems(*world_, options_);
     if (!InstallSceneLoader()) {
         Log::Error("the scene build list could not be read from ",

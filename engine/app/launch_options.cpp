@@ -1,6 +1,8 @@
 #include "engine/app/launch_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace qv {
@@ -43,6 +45,8 @@ std::string LaunchOptions::Usage() {
            "  --screenshot FILE     write a PNG of the last frame (windowed)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --gles                draw through OpenGL ES 3.0 over EGL, as on a phone\n"
+           "  --safe-area L,T,R,B   pixels a notch or rounded corners cover at each edge (the\n"
+           "                        UI keeps out of them); headless, --size sets the screen\n"
            "  --prefs-get KEY       print one stored value and exit\n"
            "  --prefs-dump          print every stored value and exit\n"
            "  --analytics-dump      print the recorded analytics events and outbox and exit\n";
@@ -96,6 +100,17 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
                 return error = "--size takes WxH, e.g. 540x960", false;
         } else if (a == "--gles") {
             gles = true;
+        } else if (a == "--safe-area") {
+            if (!value(i, "--safe-area", v)) return false;
+            float in[4] = {0, 0, 0, 0};
+            char end = 0;
+            bool ok =
+                std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &in[0], &in[1], &in[2], &in[3], &end) == 4;
+            for (float x : in)
+                ok = ok && x >= 0 && x <= 4096;  // NaN fails too
+            if (!ok)
+                return error = "--safe-area takes four pixel insets L,T,R,B, e.g. 0,90,0,60", false;
+            std::copy(in, in + 4, safeArea);
         } else if (a == "--data-dir") {
             if (!value(i, "--data-dir", dataDir)) return false;
         } else if (a == "--assets") {

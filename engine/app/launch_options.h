@@ -25,7 +25,9 @@ struct LaunchOptions {
     std::string record, replay;
     std::optional<uint64_t> seed;
     int width = 540, height = 960;
-    bool gles = false;               // windowed: the phone's OpenGL ES 3.0 context over EGL only
+    bool gles = false;
+    float safeArea[4] = {0, 0, 0, 0};  // --safe-area: insets left, top, right, bottom in pixels //
+                                       // windowed: the phone's OpenGL ES 3.0 context over EGL only
     std::vector<std::string> extra;  // unrecognised arguments, kept for game code
 
     /// Parses argv; on an error returns false with a message for the user in `error`.

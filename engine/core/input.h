@@ -38,12 +38,22 @@ public:
     static void SetPendingFeed(const Feed& feed);
 };
 
+/// How far a notch, a rounded corner or a system bar reaches into the screen from each edge, in
+/// pixels. The platform reports them (a phone's display cutout; --safe-area emulates one).
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 class Screen {
 public:
     static int width();
     static int height();
     static float dpi();
     static void Set(int width, int height, float dpi);
+    static SafeInsets safeInsets();
+    /// Negative insets count as 0; insets wider than the screen leave a safe area of one pixel.
+    static void SetSafeInsets(SafeInsets insets);
 };
 
 }  // namespace qv

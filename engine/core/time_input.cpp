@@ -1,4 +1,6 @@
 // The static facades over the current world's time and input state.
+#include <algorithm>
+
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/core/world_state.h"
@@ -131,6 +133,13 @@ int Screen::height() {
 }
 float Screen::dpi() {
     return S().screenDpi;
+}
+SafeInsets Screen::safeInsets() {
+    return S().safeInsets;
+}
+void Screen::SetSafeInsets(SafeInsets insets) {
+    S().safeInsets = {std::max(insets.left, 0.f), std::max(insets.top, 0.f),
+                      std::max(insets.right, 0.f), std::max(insets.bottom, 0.f)};
 }
 void Screen::Set(int width, int height, float dpi) {
     S().screenWidth = width;

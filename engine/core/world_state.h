@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
@@ -97,6 +98,7 @@ struct World::State {
     Vec2 fedPointer{0, 0};
     int screenWidth = 540, screenHeight = 960;
     float screenDpi = 160;
+    SafeInsets safeInsets;
 };
 
 }  // namespace qv

@@ -40,15 +40,21 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
     return std::exp2(logWidth + (logHeight - logWidth) * m);
 }
 
+Rect Canvas::SafeArea() {
+    const float w = float(std::max(Screen::width(), 1)), h = float(std::max(Screen::height(), 1));
+    const SafeInsets in = Screen::safeInsets();
+    const float left = std::min(in.left, w - 1), bottom = std::min(in.bottom, h - 1);
+    return {left, bottom, std::max(w - left - in.right, 1.f), std::max(h - bottom - in.top, 1.f)};
+}
+
 float Canvas::scaleFactor() const {
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        return scaler->ScaleFor({float(Screen::width()), float(Screen::height())});
+        return scaler->ScaleFor(SafeArea().size());
     return 1;
 }
 
 Vec2 Canvas::size() const {
-    return Vec2(float(std::max(Screen::width(), 1)), float(std::max(Screen::height(), 1))) /
-           scaleFactor();
+    return SafeArea().size() / scaleFactor();
 }
 
 bool Canvas::isRootCanvas() const {

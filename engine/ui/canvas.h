@@ -4,12 +4,14 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/ui/rect.h"
 
 namespace qv {
 
 /// Marks the root of a UI tree drawn over the 3D picture. Root canvases (no canvas above them)
-/// fill the window; they draw in `sortingOrder`, lowest first, and among equal orders in the
-/// order they were enabled.
+/// fill the window's safe area, so no notch, rounded corner or system bar covers a control; the
+/// 3D picture behind still fills the whole window. They draw in `sortingOrder`, lowest first, and
+/// among equal orders in the order they were enabled.
 class Canvas final : public Component {
     QV_COMPONENT(Canvas)
 public:
@@ -19,8 +21,11 @@ public:
 
     /// Canvas units to window pixels (from a CanvasScaler on the same object, else 1).
     float scaleFactor() const;
-    /// Size of a root canvas in canvas units (the window divided by the scale factor).
+    /// Size of a root canvas in canvas units (the safe area divided by the scale factor).
     Vec2 size() const;
+    /// The window less its safe-area insets, in pixels from the bottom left: what root canvases
+    /// fill and scale to.
+    static Rect SafeArea();
     /// No canvas above this one.
     bool isRootCanvas() const;
     /// The root canvas this one belongs to (itself when it is a root).

@@ -88,11 +88,12 @@ UiLayout TopLayout(const RectTransform& rt) {
     Vec2 screen = ScreenSize();
     const Canvas* canvas = rt.gameObject() ? rt.gameObject()->GetComponent<Canvas>() : nullptr;
     if (canvas) {
-        // A root canvas always fills the window, whatever its own anchors say.
+        // A root canvas always fills the window's safe area, whatever its own anchors say.
+        const Rect safe = Canvas::SafeArea();
         float sf = canvas->scaleFactor();
-        Vec2 size = screen / sf;
+        Vec2 size = safe.size() / sf;
         out.rect = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
-        out.toScreen = Scaling({sf, sf}) * Translation(rt.pivot * size);
+        out.toScreen = Translation(safe.min()) * Scaling({sf, sf}) * Translation(rt.pivot * size);
         return out;
     }
     Rect parent{0, 0, screen.x, screen.y};

@@ -1,6 +1,9 @@
 // Canvas scaling and rectangle layout: anchors, stretching, pivots, nesting, scale and rotation.
 #include <gmock/gmock.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/ui/image.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -43,6 +46,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{1440, 1920, 1, 1},
                       // Halfway in log space: the geometric mean of the ratios.
                       ScaleCase{1440, 1920, 0.5f, 1.1547005f}, ScaleCase{2160, 960, 0.5f, 1}));
+
+struct InsetCase {
+    const char* what;
+    SafeInsets insets;
+    Rect safe;  // in a 1080 x 1920 window
+};
+
+class SafeAreaTest : public UiTest, public ::testing::WithParamInterface<InsetCase> {};
+
+// A root canvas fills the safe area and scales to it; anchored children follow it, so a control
+// anchored to a corner sits at the safe area's corner.
+TEST_P(SafeAreaTest, RootCanvasesFillTheSafeArea) {
+    const InsetCase& c = GetParam();
+    Screen::SetSafeInsets(c.insets);
+    ExpectRect(Canvas::SafeArea(), c.safe);
+    Canvas* canvas = MakeCanvas("Canvas", 0, 0);
+    ExpectRect(canvas->GetComponent<RectTransform>()->ScreenRect(), c.safe);
+    EXPECT_NEAR(canvas->scaleFactor(), c.safe.width / 1080, 1e-4f);
+    auto* corner = MakeRect("TopRight", canvas, {1, 1}, {1, 1}, {0, 0}, {100, 100}, {1, 1});
+    const Rect r = corner->ScreenRect();
+    EXPECT_NEAR(r.x + r.width, c.safe.x + c.safe.width, 0.01f) << c.what;
+    EXPECT_NEAR(r.y + r.height, c.safe.y + c.safe.height, 0.01f) << c.what;
+    Screen::SetSafeInsets({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Insets, SafeAreaTest,
+    ::testing::Values(InsetCase{"none", {0, 0, 0, 0}, {0, 0, 1080, 1920}},
+                      InsetCase{"notch and home bar", {0, 120, 0, 60}, {0, 60, 1080, 1740}},
+                      InsetCase{"rounded corners", {40, 80, 40, 80}, {40, 80, 1000, 1760}},
+                      InsetCase{
+                          "negative insets count as none", {-5, -5, -5, -5}, {0, 0, 1080, 1920}},
+                      InsetCase{"insets over the whole screen leave a pixel",
+                                {600, 1000, 600, 1000},
+                                {600, 1000, 1, 1}}),
+    [](const ::testing::TestParamInfo<InsetCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 TEST_F(UiTest, ConstantPixelSizeUsesTheGivenFactor) {
     Canvas* canvas = MakeCanvas();
