@@ -1,7 +1,7 @@
 # One front door for building, playing and testing the game.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz clean format package
+.PHONY: deps build play test bench fuzz clean format package test-arm64
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,11 @@ test: deps
 	@cmake --build --preset long -j $(JOBS)
 	@ctest --preset long -j $(JOBS)
 	@scripts/test-extra
+
+# ARM64 (a phone's CPU) under qemu: needs scripts/install-deps-arm64 first, run on its own since
+# the :arm64 libraries may upgrade the machine's libc.
+test-arm64:
+	@scripts/test-arm64
 
 bench: build
 	@cmake --build --preset release -j $(JOBS)
