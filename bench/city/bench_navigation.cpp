@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/navigation.h"
+#include "game/city/city.h"
 #include "game/city/city_group.h"
 #include "game/register_types.h"
 
