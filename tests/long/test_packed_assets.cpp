@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/long/play_levels.h"
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 struct PackedCase {
     int first, last;
 };
+void PrintTo(const PackedCase& c, std::ostream* os) {
+    *os << "levels " << c.first << "-" << c.last;
+}
 
 class PackedAssets : public ::testing::TestWithParam<PackedCase> {
 protected:
