@@ -278,6 +278,7 @@ bool NavMesh::Impl::BuildTile(int tx, int tz) {
     // an agent (houses, walls, a raised building) is cut out of the ground as its whole
     // footprint afterwards, since a box traced face by face would leave walkable floor inside.
     std::vector<unsigned char> areas;
+    std::vector<int> tris;
     std::vector<const NavSolid*> cuts;
     auto touches = [&](const NavSolid& solid) {
         return !(solid.max.x < cfg.bmin[0] || solid.min.x > cfg.bmax[0] ||
@@ -289,13 +290,22 @@ bool NavMesh::Impl::BuildTile(int tx, int tz) {
             cuts.push_back(&solid);
             continue;
         }
-        const int nt = int(solid.triangles.size() / 3);
+        // Faces looking down only add spans under the floor: half the tracing of a flat box.
+        tris.clear();
+        for (size_t t = 0; t + 2 < solid.triangles.size(); t += 3) {
+            const Vec3& a = solid.vertices[size_t(solid.triangles[t])];
+            const Vec3 n = glm::cross(solid.vertices[size_t(solid.triangles[t + 1])] - a,
+                                      solid.vertices[size_t(solid.triangles[t + 2])] - a);
+            if (n.y < 0 && n.y * n.y > 0.25f * glm::dot(n, n)) continue;
+            tris.insert(tris.end(), solid.triangles.begin() + long(t),
+                        solid.triangles.begin() + long(t) + 3);
+        }
+        const int nt = int(tris.size() / 3);
         areas.assign(size_t(nt), RC_NULL_AREA);
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, Ptr(solid.vertices[0]),
-                                int(solid.vertices.size()), solid.triangles.data(), nt,
-                                areas.data());
-        rcRasterizeTriangles(&ctx, Ptr(solid.vertices[0]), int(solid.vertices.size()),
-                             solid.triangles.data(), areas.data(), nt, *hf, cfg.walkableClimb);
+                                int(solid.vertices.size()), tris.data(), nt, areas.data());
+        rcRasterizeTriangles(&ctx, Ptr(solid.vertices[0]), int(solid.vertices.size()), tris.data(),
+                             areas.data(), nt, *hf, cfg.walkableClimb);
     }
     for (const auto& [id, solid] : obstacles)
         if (touches(solid)) cuts.push_back(&solid);
@@ -582,10 +592,13 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& a) {
     p.height = a.height;
     p.maxAcceleration = a.maxAcceleration;
     p.maxSpeed = a.maxSpeed;
-    p.collisionQueryRange = a.radius * 12;
+    p.collisionQueryRange = a.radius * 6;
     p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = a.separationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    // Paths are string-pulled every frame and their polygons re-planned now and then; the
+    // per-frame shortcut ray is left out (a tenth of a crowd frame for little gain on open
+    // streets). Avoidance is switched per agent in Update.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
@@ -688,8 +701,19 @@ void NavMesh::Update(float dt) {
     Impl& m = *impl_;
     if (!m.crowd || dt <= 0) return;
     m.crowd->update(dt, nullptr);
-    for (int i = 0; i < m.crowd->getAgentCount(); ++i)
-        if (const dtCrowdAgent* ag = m.crowd->getAgent(i); ag && ag->active) m.FillState(i);
+    for (int i = 0; i < m.crowd->getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = m.crowd->getAgent(i);
+        if (!ag || !ag->active) continue;
+        m.FillState(i);
+        // Steering round others is the dearest part of a crowd frame; an agent with nobody
+        // near follows its path, which already keeps clear of walls.
+        const bool avoid = ag->nneis > 0;
+        if (avoid != bool(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) {
+            dtCrowdAgentParams p = ag->params;
+            p.updateFlags ^= DT_CROWD_OBSTACLE_AVOIDANCE;
+            m.crowd->updateAgentParameters(i, &p);
+        }
+    }
 }
 
 const NavAgentState& NavMesh::Agent(int agent) const {

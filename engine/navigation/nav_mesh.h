@@ -14,7 +14,7 @@ namespace qv {
 /// Sizes the mesh is built for, in metres and degrees.
 struct NavMeshSettings {
     /// Horizontal cell of the voxel grid the mesh is traced from.
-    float cellSize = 0.3f;
+    float cellSize = 0.4f;
     float cellHeight = 0.1f;
     /// The widest agent: the mesh keeps this far from every wall.
     float agentRadius = 0.5f;

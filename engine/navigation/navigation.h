@@ -30,7 +30,7 @@ public:
     ~NavMeshSurface() override;
 
     /// Horizontal voxel size the mesh is traced at (smaller is finer and slower to build).
-    float cellSize = 0.3f;
+    float cellSize = 0.4f;
     /// The widest agent walking here: the mesh keeps this far from walls.
     float agentRadius = 0.5f;
     float agentHeight = 2;
