@@ -376,13 +376,15 @@ void MAXAdsManager::PlayerRewardAds() {
 }
 
 void MAXAdsManager::ProcessGetReward(RewardType type) {
-    if (type != RewardType::Null) ThreadedCallbackManager::AddCallback(rewardCallback);
-    rewardType = RewardType::Null;
-    // The interval restarts on the main thread, where the timer is stepped.
+    // The interval restarts on the main thread, where the timer is stepped, and before the
+    // reward runs: a reward that goes on to a screen offering an interstitial must not get one
+    // straight after the rewarded ad.
     qv::Handle<MAXAdsManager> self(this);
     ThreadedCallbackManager::AddCallback([self] {
         if (self) self->_loopInterstitialTimer = 0;
     });
+    if (type != RewardType::Null) ThreadedCallbackManager::AddCallback(rewardCallback);
+    rewardType = RewardType::Null;
 }
 
 // --- Forced timer --------------------------------------------------------------------------

@@ -87,22 +87,24 @@ void TaskManager::Init() {
         isInit = false;
         return;
     }
+    // The saved set. All three done means the app closed between the third finish and the
+    // next set, so its bonus is still unpaid: the bonus is paid in the same write that deals
+    // the next set.
+    finishedTask = 0;
+    const std::vector<int>& types = profile->CurrentTask();
+    const std::vector<int>& choices = profile->CurrentTaskIdx();
+    const std::vector<int>& counts = profile->GetTaskCount();
+    for (size_t i = 0; i < kSlots; ++i) {
+        GetTaskData(types[i], int(i), choices[i]);
+        if (counts[i] >= taskTotalCount[i]) ++finishedTask;
+    }
     if (CheckDayFirst()) {
+        if (finishedTask > 2) profile->AddMoney(SetBonus());
         if (!checkAllowedTask()) ResetAllTask();
         PushNewTask();
         profile->SetNewTask(true);
-    } else {
-        // The saved set of today. All three done means the app closed between the third finish
-        // and the next set: pay the bonus now and deal the next set after the usual wait.
-        finishedTask = 0;
-        const std::vector<int>& types = profile->CurrentTask();
-        const std::vector<int>& choices = profile->CurrentTaskIdx();
-        const std::vector<int>& counts = profile->GetTaskCount();
-        for (size_t i = 0; i < kSlots; ++i) {
-            GetTaskData(types[i], int(i), choices[i]);
-            if (counts[i] >= taskTotalCount[i]) ++finishedTask;
-        }
-        if (finishedTask > 2) FinishAllTask();
+    } else if (finishedTask > 2) {
+        FinishAllTask();
     }
     isInit = true;
     profile->SetLoginDay(DateTime::Today());
@@ -237,17 +239,25 @@ void TaskManager::SetTaskFinish(int task_type, int reward_type, int reward_count
     if (finishedTask > 2) Invoke("FinishAllTask", kSetBonusDelay);
 }
 
+int TaskManager::SetBonus() const {
+    Profile* profile = Profile::Instance();
+    return profile ? profile->TaskSet() + 4 : 0;
+}
+
 void TaskManager::FinishAllTask() {
-    if (Profile* profile = Profile::Instance()) profile->AddMoney(profile->TaskSet() + 4);
+    const int bonus = SetBonus();
     if (TaskFinishView* view = FinishView()) view->ShowComplete();
     // Real time, so the next set arrives even while an ad holds the game still. The tween dies
-    // with the manager.
+    // with the manager. The bonus the banner shows is paid with the next set, in one write: a
+    // set still complete in the record is one whose bonus is not yet paid, so closing the game
+    // in between pays it once at the next start rather than twice.
     qv::Handle<TaskManager> self(this);
     qv::Tweens::DelayedCall(
         kNewSetDelay,
-        [self] {
+        [self, bonus] {
             TaskManager* manager = self.Get();
             if (!manager) return;
+            if (Profile* profile = Profile::Instance()) profile->AddMoney(bonus);
             if (!manager->checkAllowedTask()) manager->ResetAllTask();
             manager->PushNewTask();
         },

@@ -73,9 +73,12 @@ public:
     /// Shows the finished banner, pays the reward and, at the third finish, schedules the set
     /// bonus. The task card's ad button calls it too.
     void SetTaskFinish(int task_type, int reward_type, int reward_count);
-    /// Pays the set bonus (taskSet + 4 money), shows the complete banner and deals the next set
-    /// after kNewSetDelay seconds of real time. Also called by name.
+    /// Shows the complete banner, then after kNewSetDelay seconds of real time pays the set
+    /// bonus it showed (taskSet + 4 money) and deals the next set, both in one write. Also
+    /// called by name.
     void FinishAllTask();
+    /// The bonus of the current set: taskSet + 4 money.
+    int SetBonus() const;
 
     /// The required count of choice `count_idx` of `type` (kUnreachable when not in the table).
     int GetTaskRequireCount(int type, int count_idx) const;

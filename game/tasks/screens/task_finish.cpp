@@ -64,6 +64,7 @@ void TaskFinish::ShowFinish(int task_type, int reward_type, int reward_value) {
 
 void TaskFinish::ShowComplete() {
     const int bonus = SetBonus();
+    completeCount = bonus;
     task_screens::SetText(completeValue, task_screens::RewardText(bonus));
     task_screens::SetText(adCompleteValue, task_screens::RewardText(2 * bonus));
     SetInteractable(adCompleteBtn, true);
@@ -116,7 +117,8 @@ void TaskFinish::ClickComplete() {
         Profile* profile = task_screens::SaveRecord();
         if (!panel || !profile) return;
         SetInteractable(panel->adCompleteBtn, false);
-        profile->AddMoney(SetBonus());
+        // What the banner showed: a new set dealt while the ad ran has raised the set count.
+        profile->AddMoney(panel->completeCount);
         task_screens::PlaySound("collect-04");
     });
 }

@@ -44,6 +44,8 @@ public:
     /// The last finished task's reward, which the ad pays once more.
     int rewardType = 0;
     int rewardCount = 0;
+    /// The set bonus the complete banner shows; its ad pays this once more.
+    int completeCount = 0;
 
     void ShowFinish(int task_type, int reward_type, int reward_value) override;
     void ShowComplete() override;

@@ -58,6 +58,19 @@ TEST_F(AdsTest, APaidRewardRestartsTheInterval) {
     EXPECT_EQ(BaseAdsManager::rewardType, RewardType::Null);
 }
 
+TEST_F(AdsTest, TheIntervalRestartsBeforeTheRewardRuns) {
+    MakeManager();
+    fake->CompleteLoad(AdFormat::Rewarded);
+    Run(26);
+    ads->ShowRewardAds(RewardType::Double_Money, [&] {
+        ads->ShowNormalInterstitial();  // a reward that opens a screen offering one
+    });
+    fake->CompleteShow(AdFormat::Rewarded);
+    Frame();
+    EXPECT_EQ(Shown(*fake, AdFormat::Interstitial), 0)
+        << "no interstitial straight after the rewarded ad";
+}
+
 TEST_F(AdsTest, NoRewardWithoutAReadyAdOrWhenClosedEarly) {
     MakeManager();
     int paid = 0;

@@ -129,5 +129,16 @@ TEST_F(TaskFinishTest, TheSetAdPaysTheSetBonusInMoney) {
     EXPECT_TRUE(panel->adCompleteBtn->interactable);
 }
 
+TEST_F(TaskFinishTest, TheSetAdPaysTheBonusShownEvenWhenTheNextSetArrivesDuringTheAd) {
+    Begin(Dealt({0, 0, 0}));
+    TaskFinish* panel = Panel();
+    panel->ShowComplete();
+    EXPECT_EQ(panel->completeValue->text, "x 7");
+    const int money = Record().Money();
+    Record().SetTaskSet(Record().TaskSet() + 1);  // the next set is dealt while the ad plays
+    panel->ClickComplete();
+    EXPECT_EQ(Record().Money(), money + 7);
+}
+
 }  // namespace
 }  // namespace game

@@ -105,7 +105,7 @@ TEST_F(TaskTest, ReportsPastTheRequirementAreStoredAndPaidOnce) {
     EXPECT_EQ(Stored().currentTaskCount, (std::vector<int>{19, 10, 0}));
 }
 
-TEST_F(TaskTest, ThirdFinishPaysThenTheBonusAfterGameTimeThenANewSetAfterRealTime) {
+TEST_F(TaskTest, ThirdFinishPaysThenTheBonusBannerAfterGameTimeThenBonusAndNewSetAfterRealTime) {
     UserData d = TodaysRecord();
     d.currentTask = {1, 2, 3};
     d.currentTaskIdx = {0, 0, 1};
@@ -122,25 +122,26 @@ TEST_F(TaskTest, ThirdFinishPaysThenTheBonusAfterGameTimeThenANewSetAfterRealTim
     EXPECT_EQ(Record().Coins(), Reward(3, 1));
     EXPECT_EQ(banners, (std::vector<std::string>{"finish 3 0 203"}));
 
-    // The bonus waits for game time: a frozen game (an ad on screen) holds it back.
+    // The bonus banner waits for game time: a frozen game (an ad on screen) holds it back.
     qv::Time::SetTimeScale(0);
     Seconds(10);
-    EXPECT_EQ(Record().Money(), 0);
+    EXPECT_EQ(banners.size(), 1u);
     qv::Time::SetTimeScale(1);
     Seconds(3.9);
-    EXPECT_EQ(Record().Money(), 0);
-    for (int frame = 0; frame < 12 && Record().Money() == 0; ++frame)
+    EXPECT_EQ(banners.size(), 1u);
+    for (int frame = 0; frame < 12 && banners.size() == 1; ++frame)
         Seconds(1.0 / 60);
-    EXPECT_EQ(Record().Money(), 3 + 4) << "taskSet + 4";
     EXPECT_EQ(banners.back(), "complete");
     EXPECT_EQ(refreshes, 0);
 
-    // The next set follows in real time, even with the game frozen.
+    // The bonus and the next set follow in real time, even with the game frozen, together.
     qv::Time::SetTimeScale(0);
     Seconds(3.9);
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(Record().TaskSet(), 3);
+    EXPECT_EQ(Record().Money(), 0) << "paid with the next set";
     Seconds(0.2);
+    EXPECT_EQ(Record().Money(), 3 + 4) << "taskSet + 4";
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(Record().TaskSet(), 4);
     EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{7, 8, 9}));
@@ -152,7 +153,7 @@ TEST_F(TaskTest, ThirdFinishPaysThenTheBonusAfterGameTimeThenANewSetAfterRealTim
     qv::Time::SetTimeScale(1);
 }
 
-TEST_F(TaskTest, SameDayWithAllThreeDonePaysTheBonusAtOnceAndDealsFourSecondsLater) {
+TEST_F(TaskTest, SameDayWithAllThreeDoneShowsTheBonusAtOnceAndPaysItWithTheSetFourSecondsLater) {
     UserData d = TodaysRecord();
     d.currentTask = {1, 2, 3};
     d.currentTaskIdx = {0, 0, 1};
@@ -162,18 +163,77 @@ TEST_F(TaskTest, SameDayWithAllThreeDonePaysTheBonusAtOnceAndDealsFourSecondsLat
     Store(d);
     TaskManager* tasks = StartTasks();
     EXPECT_TRUE(tasks->isInit);
-    EXPECT_EQ(Record().Money(), 5 + 2 + 4);
+    EXPECT_EQ(Record().Money(), 5);
     EXPECT_EQ(Record().Coins(), 0) << "the tasks themselves were paid before";
     EXPECT_EQ(banners, (std::vector<std::string>{"complete"}));
     EXPECT_EQ(refreshes, 0);
 
     Seconds(3.9);
     EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(Record().Money(), 5);
     Seconds(0.2);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(Record().TaskSet(), 3);
     EXPECT_TRUE(Distinct(Record().CurrentTask()));
     EXPECT_EQ(Record().Money(), 11);
+}
+
+TEST_F(TaskTest, ClosingTheGameBetweenTheBonusBannerAndTheNextSetPaysTheBonusOnce) {
+    struct Case {
+        const char* what;
+        double secondsAway;  // before the next start
+    } cases[] = {{"a quick relaunch", 1}, {"a relaunch the next day", 24 * 3600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.reset();
+        qv::Prefs::DeleteAll();
+        now = DateTime::FromParts(2024, 5, 10, 9, 30);
+        world = std::make_unique<qv::World>();
+        UserData d = TodaysRecord();
+        d.currentTask = {1, 2, 3};
+        d.currentTaskIdx = {0, 0, 0};
+        d.currentTaskCount = {10, 10, 9};
+        d.taskSet = 3;
+        Store(d);
+        TaskManager* tasks = StartTasks();
+        tasks->RunTask(3, 1);
+        Seconds(TaskManager::kSetBonusDelay + 0.1);
+        ASSERT_EQ(banners.back(), "complete");
+        Seconds(1);
+        // Closed inside the four seconds; started again, and again.
+        for (int run = 0; run < 2; ++run) {
+            world->Quit();
+            world.reset();
+            now = now.AddSeconds(run == 0 ? c.secondsAway : 1);
+            world = std::make_unique<qv::World>();
+            StartTasks();
+            Seconds(1);
+        }
+        Seconds(TaskManager::kNewSetDelay + 0.2);
+        EXPECT_EQ(Record().Money(), 3 + 4) << "one bonus";
+        EXPECT_EQ(Stored().money, 3 + 4);
+        EXPECT_EQ(Record().TaskSet(), 4);
+        EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
+        banners.clear();
+    }
+}
+
+TEST_F(TaskTest, AReportThatReachesTheRequirementExactlyPaysOnceAndTheNextPaysNothing) {
+    UserData d = TodaysRecord();
+    d.currentTask = {1, 2, 3};
+    d.currentTaskIdx = {0, 0, 0};
+    d.currentTaskCount = {9, 0, 0};
+    Store(d);
+    TaskManager* tasks = StartTasks();
+    tasks->RunTask(1, 1);
+    EXPECT_EQ(Record().GetTaskCount()[0], 10);
+    EXPECT_EQ(Record().Coins(), Reward(1, 0));
+    EXPECT_EQ(tasks->finishedTask, 1);
+    tasks->RunTask(1, 1);
+    EXPECT_EQ(Record().GetTaskCount()[0], 10) << "a finished task counts no further";
+    EXPECT_EQ(Record().Coins(), Reward(1, 0));
+    EXPECT_EQ(tasks->finishedTask, 1) << "the set bonus must not start early";
+    EXPECT_EQ(banners.size(), 1u);
 }
 
 // Whether the saved set survives initialising, by the stored task day. Today is 5/10/2024.
