@@ -7,6 +7,7 @@ namespace game {
 QV_REFLECT_STRUCT(Mission) {
     t.Field("type", &Mission::type)
         .Field("text", &Mission::text)
+        .Field("textOne", &Mission::textOne)
         .Field("missionCount", &Mission::missionCount)
         .Field("rewardType", &Mission::rewardType)
         .Field("rewardCount", &Mission::rewardCount);

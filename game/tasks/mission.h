@@ -19,6 +19,9 @@ public:
     int type = 0;
     /// The card text; "%s" stands for the required count.
     std::string text;
+    /// The card text when the required count is 1, where the plural would read wrong; empty
+    /// when `text` reads right at 1 too.
+    std::string textOne;
     /// The required counts to choose from (the difficulty choices).
     std::vector<int> missionCount;
     /// 0: the reward is paid in coins, 1: in money (also the reward icon's index).

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflection_json.h"
 #include "engine/tween/tweens.h"
+#include "game/city/build_data.h"
 #include "game/core/date_time.h"
 #include "game/core/event_manager.h"
 #include "game/core/profile.h"
@@ -126,7 +127,8 @@ bool TaskManager::checkAllowedTask() {
     const std::vector<int>& disabled = profile->DisableTask();
     std::vector<int> kept;
     for (int type : profile->WaitTask())
-        if (!Contains(disabled, type) && !Contains(kept, type)) kept.push_back(type);
+        if (!Contains(disabled, type) && !Contains(kept, type) && !Unreported(type))
+            kept.push_back(type);
     bool enough = kept.size() > 2;
     profile->SetWaitTask(std::move(kept));
     return enough;
@@ -137,7 +139,7 @@ void TaskManager::ResetAllTask() {
     if (!profile) return;
     std::vector<int> pool;
     for (int type = 1; type <= TOTAL_TASK; ++type)
-        if (!Contains(profile->DisableTask(), type)) pool.push_back(type);
+        if (!Contains(profile->DisableTask(), type) && !Unreported(type)) pool.push_back(type);
     std::vector<int> queue;
     queue.reserve(pool.size());
     while (!pool.empty()) {
@@ -154,8 +156,21 @@ void TaskManager::PushNewTask() {
     std::vector<int> wait = profile->WaitTask();
     std::vector<int> types, choices;
     std::vector<int>& counts = profile->GetTaskCount();
+    // A type whose every choice asks more than play can still bring waits for a later set.
+    std::vector<int> postponed;
+    auto fitting = [this](int type) {
+        const Mission* row = Row(type);
+        if (!row) return 0;
+        const int room = Room(type);
+        return int(std::count_if(row->missionCount.begin(), row->missionCount.end(),
+                                 [room](int need) { return need <= room; }));
+    };
     for (size_t i = 0; i < kSlots; ++i) {
         int type = TakeNext(wait, types);
+        while (type != 0 && Row(type) && fitting(type) == 0) {
+            postponed.push_back(type);
+            type = TakeNext(wait, types);
+        }
         if (type == 0) {
             // Callers refill the queue first, so this only happens with almost every type
             // disabled: reshuffle, and if even that has nothing new the slot keeps its type.
@@ -168,13 +183,15 @@ void TaskManager::PushNewTask() {
             }
         }
         counts[i] = 0;
-        const Mission* row = Row(type);
-        int choiceCount = row ? int(row->missionCount.size()) : 0;
+        // The choices are in rising order: those within reach are the first ones.
+        const int choiceCount = fitting(type);
         int choice = choiceCount > 0 ? qv::Random::Range(0, choiceCount) : 0;
         GetTaskData(type, int(i), choice);
         types.push_back(type);
         choices.push_back(choice);
     }
+    for (int type : postponed)
+        if (!Contains(wait, type)) wait.push_back(type);
     profile->SetCurrentTask(std::move(types));
     profile->SetCurrentTaskIdx(std::move(choices));
     profile->SetWaitTask(std::move(wait));
@@ -239,6 +256,26 @@ void TaskManager::SetTaskFinish(int task_type, int reward_type, int reward_count
     if (finishedTask > 2) Invoke("FinishAllTask", kSetBonusDelay);
 }
 
+int TaskManager::Room(int type) {
+    if (type != 3 && type != 18 && type != 21) return kUnreachable;
+    std::shared_ptr<BuildData> table = BuildData::Load();
+    Profile* profile = Profile::Instance();
+    if (!table || !profile) return kUnreachable;
+    int64_t room = 0;
+    for (const BuildLockData& b : table->BuildLockList) {
+        const int64_t left =
+            std::max<int64_t>(0, int64_t(b.consumeNum) - profile->GetBuildGrade(b.name));
+        if (left == 0) continue;
+        if (type == 3)
+            room += 1;
+        else if (type == 18 && (b.consumeType == 1 || b.consumeType == 2))
+            room += left;
+        else if (type == 21 && b.consumeType == 0)
+            room += left;
+    }
+    return int(std::min<int64_t>(room, kUnreachable));
+}
+
 int TaskManager::SetBonus() const {
     Profile* profile = Profile::Instance();
     return profile ? profile->TaskSet() + 4 : 0;
@@ -278,6 +315,7 @@ TaskInfo TaskManager::GetTaskInfo(int type, int count_idx) const {
     info.rewardType = row->rewardType;
     if (count_idx >= 0 && size_t(count_idx) < row->missionCount.size())
         info.taskCount = row->missionCount[size_t(count_idx)];
+    if (info.taskCount == 1 && !row->textOne.empty()) info.taskIntro = row->textOne;
     if (count_idx >= 0 && size_t(count_idx) < row->rewardCount.size())
         info.rewardCount = row->rewardCount[size_t(count_idx)];
     return info;

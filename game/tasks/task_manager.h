@@ -79,6 +79,12 @@ public:
     void FinishAllTask();
     /// The bonus of the current set: taskSet + 4 money.
     int SetBonus() const;
+    /// The most units of `type` play can still bring, or kUnreachable when play sets no bound:
+    /// the buildings left to complete (3), and the body size (18) or coins (21) they still
+    /// take. Only difficulty choices within this are dealt.
+    static int Room(int type);
+    /// Types nothing in the game reports; they are never dealt.
+    static bool Unreported(int type) { return type == 17; }
 
     /// The required count of choice `count_idx` of `type` (kUnreachable when not in the table).
     int GetTaskRequireCount(int type, int count_idx) const;

@@ -16,6 +16,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/scene_master.h"
 #include "game/run/animator.h"
+#include "game/run/gates/expression_gate.h"
 #include "game/run/gates/road_contact.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
@@ -115,6 +116,10 @@ void UpgradePlayerTile::_rvIdlePlayer() {
     } else if (player) {
         if (!calculateTall.empty()) player->CalculateTall(calculateTall, false);
         if (!calculateWidth.empty()) player->CalculateWeight(calculateWidth, false);
+        // A growth taken in the city counts as a booster picked up there.
+        const bool grows = (!calculateTall.empty() && !ExpressionGate::IsHarmful(calculateTall)) ||
+                           (!calculateWidth.empty() && !ExpressionGate::IsHarmful(calculateWidth));
+        if (grows) CountTask(15);
     }
     RoadSfx("levelup", 1);
     if (qv::Transform* pad = Pad()) pad->gameObject()->SetActive(false);

@@ -306,6 +306,17 @@ TEST_F(CityLifeTest, GrowthTileShowsItsGrowthAndGivesItToThePlayer) {
     EXPECT_FALSE(PlayerController::keepSize);
     EXPECT_EQ(sounds, std::vector<std::string>{"levelup"});
     EXPECT_FALSE(tile->transform()->parent()->gameObject()->activeSelf()) << "the pad is gone";
+    ASSERT_EQ(tasks.size(), 1u) << "a booster taken in the city";
+    EXPECT_EQ(tasks[0].type, 15);
+    EXPECT_EQ(tasks[0].quantity, 1);
+}
+
+TEST_F(CityLifeTest, AGrowthTileThatShrinksCountsNoBooster) {
+    SpawnPlayer();
+    UpgradePlayerTile* tile = MakeIdleTile(false, "-10", "");
+    EnterCity();
+    tile->_rvIdlePlayer();
+    EXPECT_TRUE(tasks.empty());
 }
 
 TEST_F(CityLifeTest, SizeKeepingTileMirrorsThePlayerAndKeepsTheSizeForTheNextLevel) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "engine/core/reflection_json.h"
@@ -31,14 +32,15 @@ TEST_F(TaskTest, NewSaveAtLevelTenGetsThreeDistinctTypesFromAFreshShuffle) {
         EXPECT_GE(type, 1);
         EXPECT_LE(type, TaskManager::TOTAL_TASK);
     }
-    // The other 18 types wait in the queue, each once.
+    // The other 17 types wait in the queue, each once; type 17, which nothing reports, is not
+    // among them.
     std::vector<int> all = Record().WaitTask();
-    EXPECT_EQ(all.size(), 18u);
+    EXPECT_EQ(all.size(), 17u);
     all.insert(all.end(), dealt.begin(), dealt.end());
     std::sort(all.begin(), all.end());
-    std::vector<int> expected(TaskManager::TOTAL_TASK);
-    for (int i = 0; i < TaskManager::TOTAL_TASK; ++i)
-        expected[size_t(i)] = i + 1;
+    std::vector<int> expected;
+    for (int type = 1; type <= TaskManager::TOTAL_TASK; ++type)
+        if (type != 17) expected.push_back(type);
     EXPECT_EQ(all, expected);
 
     EXPECT_EQ(Record().TaskSet(), 1);
@@ -236,6 +238,46 @@ TEST_F(TaskTest, AReportThatReachesTheRequirementExactlyPaysOnceAndTheNextPaysNo
     EXPECT_EQ(banners.size(), 1u);
 }
 
+TEST_F(TaskTest, OnlyChoicesThePlayerCanStillReachAreDealtAndUnreportedTypesNever) {
+    // Two body-size buildings of 60 and 150; what is left to pay decides the choices of 18
+    // (this table asks 10 or 20).
+    std::ofstream(root / "assets/Resources/BuildData.json")
+        << R"({"BuildLockList": [{"name": "Gym", "consumeType": 1, "consumeNum": 60},)"
+        << R"( {"name": "Pool", "consumeType": 2, "consumeNum": 150}]})";
+    struct Case {
+        int poolGrade;
+        bool dealt;
+        int highestChoice;
+    } cases[] = {{0, true, 1}, {135, true, 1}, {136, true, 0}, {145, true, 0}, {146, false, 0}};
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "pool " << c.poolGrade << " seed " << seed);
+            world.reset();
+            qv::Prefs::DeleteAll();
+            qv::Random::Seed(seed);
+            world = std::make_unique<qv::World>();
+            UserData d;  // a new day
+            d.level = 10;
+            d.waitTask = {18, 17, 2, 4, 6};
+            d.buildNameList = {"Gym", "Pool"};
+            d.buildGradeList = {55, c.poolGrade};
+            Store(d);
+            StartTasks();
+            const std::vector<int> dealt = Record().CurrentTask();
+            EXPECT_EQ(std::count(dealt.begin(), dealt.end(), 17), 0);
+            EXPECT_EQ(std::count(Record().WaitTask().begin(), Record().WaitTask().end(), 17), 0);
+            auto at = std::find(dealt.begin(), dealt.end(), 18);
+            ASSERT_EQ(at != dealt.end(), c.dealt);
+            if (c.dealt) {
+                EXPECT_LE(Record().CurrentTaskIdx()[size_t(at - dealt.begin())], c.highestChoice);
+            } else {
+                EXPECT_EQ(dealt, (std::vector<int>{2, 4, 6}));
+                EXPECT_EQ(Record().WaitTask(), std::vector<int>{18}) << "waits for a later set";
+            }
+        }
+    }
+}
+
 // Whether the saved set survives initialising, by the stored task day. Today is 5/10/2024.
 TEST_F(TaskTest, ALaterCalendarDayOrAnUnreadableDayReplacesTheSet) {
     struct Case {
@@ -348,7 +390,8 @@ TEST_F(TaskTest, DisabledTypesNeverReturn) {
     for (int type : Record().WaitTask())
         for (int disabled : Record().DisableTask())
             EXPECT_NE(type, disabled);
-    EXPECT_EQ(seen.size(), 18u) << "every allowed type comes round";
+    EXPECT_EQ(seen.count(17), 0u) << "nothing reports type 17: never dealt";
+    EXPECT_EQ(seen.size(), 17u) << "every allowed type comes round";
 }
 
 TEST_F(TaskTest, ARestartOnTheSameDayKeepsTheSavedSet) {
