@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/services/analytics.h"
+#include "engine/storage/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -158,6 +159,24 @@ TEST_F(ResultTest, ABonusOfThreeAndAHalfCountsFourCoinsInOneSecond) {
     EXPECT_EQ(profile().Coins(), 4);
     EXPECT_EQ(r->BonusTxt->text, "x 4");
     EXPECT_FLOAT_EQ(r->total_bonus, 4);
+}
+
+TEST_F(ResultTest, BothStagesPayTheirCoinsAndTheRecordHoldsTheirSum) {
+    Gem::Earned = 3;
+    Gem::Bonus = 3.5f;  // 4 coins
+    Gem::Boss = 20;
+    profile().SetCoins(100);
+    ResultScene* r = Open();
+    Seconds(1.0 + 0.1 + 2.5 + 0.1);
+    EXPECT_EQ(r->BonusTxt->text, "x 4");
+    EXPECT_EQ(r->BossTxt->text, "x 20");
+    EXPECT_EQ(profile().Coins(), 100 + 4 + 20) << "the boss stage counts on from the bonus";
+    Seconds(1.0 + 1.5 + 1.1);
+    ASSERT_TRUE(Shown(r->endGroup));
+    EXPECT_EQ(r->gemText->text, "27") << "the 3 gems of the run, 4 bonus and 20 boss coins";
+    UserData saved;
+    ASSERT_TRUE(UserData::FromJson(qv::Prefs::GetString(Profile::SAVE_NAME), saved));
+    EXPECT_EQ(saved.coins, 124);
 }
 
 TEST_F(ResultTest, CoinSoundsAreSpacedButEveryCoinIsPaid) {

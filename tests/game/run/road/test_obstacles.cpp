@@ -6,6 +6,7 @@
 #include "game/level/road_part.h"
 #include "game/run/obstacles/barrier.h"
 #include "game/run/obstacles/bomb.h"
+#include "game/run/obstacles/cutter.h"
 #include "game/run/obstacles/kicker.h"
 #include "game/run/obstacles/scaler.h"
 #include "game/run/obstacles/slope.h"
@@ -41,6 +42,18 @@ TEST_F(RoadTest, BarrierTakesItsTollFromTheLargerSize) {
         EXPECT_NEAR(r.body->Weight, c.weightAfter, 1e-6f);
         qv::DestroyImmediate(r.root);
     }
+}
+
+TEST_F(RoadTest, ACutterTrimsTheTallOnceAndReportsTheCut) {
+    Runner r = MakeRunner(0.5f, 0.3f);
+    Cutter* cutter = MakeTrigger<Cutter>("Cutter", {0, 1, 10});
+    cutter->calculation = "-20";
+    Frames(1);
+    cutter->OnTriggerEnter(r.capsule);
+    EXPECT_NEAR(r.body->Tall, 0.3f, 1e-6f);
+    EXPECT_NEAR(r.body->Weight, 0.3f, 1e-6f);
+    EXPECT_EQ(TaskUnits(6), 1);
+    EXPECT_FALSE(cutter->col->enabled()) << "one cut per cutter";
 }
 
 TEST_F(RoadTest, SuccessiveBarriersFallToOppositeSidesAndEachActsOnce) {
