@@ -233,10 +233,16 @@ TEST_F(CityLife, DISABLED_Screenshots) {
     game.Seconds(1.5);
     shoot("city_life_npcs.png");
 
-    // The development overlay's view of the walkable area and the townspeople's paths.
+    // The development overlay's view of the walkable area and the townspeople's paths: the
+    // first townsperson on the leg that takes it round the corner of a house.
     NavMeshSurface::showDebug = true;
-    Teleport(npcs[0]->transform()->position() + Vec3(3, 0.2f, -9));
-    game.Seconds(1.0);
+    qv::Handle<game::PatrolNpc> walker(npcs[0]);
+    game.RunUntil([&] { return !walker || walker->currentPatrolPointIndex == 3; }, 40);
+    ASSERT_TRUE(walker);
+    game.Seconds(3);
+    // Off the plots, so the player pays for nothing while the picture is taken.
+    Teleport(walker->transform()->position() + Vec3(5, 0.2f, -7));
+    game.Seconds(0.5);
     shoot("city_life_navmesh.png");
     NavMeshSurface::showDebug = false;
     game.Frames(1);
