@@ -380,6 +380,7 @@ void ResultScene::ClickClaim() {
     RequestReward(RewardType::End_Get_Skin, "_clickClaim");
 }
 void ResultScene::OnXGemClicked() {
+    tapped_x_gem = x_gem;
     RequestReward(RewardType::Double_Money, "_doubleMoney");
 }
 void ResultScene::OnRevive() {
@@ -436,7 +437,7 @@ void ResultScene::_clickClaim() {
 
 void ResultScene::_doubleMoney() {
     final_step = false;
-    const long long extra = (long long)level_total_earned * (x_gem - 1);
+    const long long extra = (long long)level_total_earned * (tapped_x_gem - 1);
     if (Profile* profile = TheProfile())
         profile->AddCoins(int(std::clamp<long long>(extra, 0, UserData::kMaxCurrency)));
     Sound("levelup");

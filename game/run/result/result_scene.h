@@ -68,6 +68,9 @@ public:
     // --- State ---
     int mark_direction = 1;
     int x_gem = 5;
+    /// The multiplier shown when the multiply ad was asked for; the ad pays this one, though
+    /// the needle swings on while the reward arrives.
+    int tapped_x_gem = 5;
     /// Coins held when the current count-up stage began.
     int level_coin = 0;
     float total_bonus = 0;

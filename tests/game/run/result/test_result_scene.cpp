@@ -392,6 +392,23 @@ TEST_F(ResultTest, MultiplyingPaysTheLevelAgainTimesTheMultiplierLessOneThenGoes
     EXPECT_TRUE(GameManager::Instance()->IsInCity());
 }
 
+TEST_F(ResultTest, MultiplyingPaysTheMultiplierShownAtTheTapThoughTheNeedleSwingsOn) {
+    profile().data.unlockSkinIndex = int(Profile::unlock_list.size());
+    Gem::Boss = 25;
+    ResultScene* r = Open();
+    Seconds(0.1 + 2.5 + 1.1);
+    ASSERT_TRUE(r->final_step);
+    // Just left of the edge between the middle section and the next, swinging right.
+    r->Mark->rectTransform()->anchoredPosition.x = 40;
+    r->mark_direction = 1;
+    r->x_gem = ResultScene::SectionMultiplier(3);
+    const int shown = r->x_gem;
+    r->OnXGemClicked();
+    Seconds(0.15);
+    ASSERT_NE(r->x_gem, shown) << "the needle crossed into the next section meanwhile";
+    EXPECT_EQ(profile().Coins(), 25 + 25 * (shown - 1));
+}
+
 TEST_F(ResultTest, ARefusedAdChangesNothing) {
     FinishLine::Finished = false;
     profile().SetLevel(3);
