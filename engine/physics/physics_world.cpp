@@ -58,7 +58,12 @@ Collider* Owner::ColliderAt(int index) const {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and algorithms (about 4 MB); a level
+    // keeps a few hundred pairs in the narrow phase, and past the pools Bullet allocates.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     // New objects find their pairs at the next step instead of one tree query each: a scene
