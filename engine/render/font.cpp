@@ -51,8 +51,6 @@ struct Font::Impl {
         glyphs.clear();
         penX = penY = shelfH = 0;
         std::fill(atlas->pixels.begin(), atlas->pixels.end(), uint8_t(0));
-        for (size_t i = 0; i < atlas->pixels.size(); i += 4)
-            atlas->pixels[i] = atlas->pixels[i + 1] = atlas->pixels[i + 2] = 255;
         ++atlas->version;
     }
 
@@ -85,7 +83,7 @@ struct Font::Impl {
             stbtt_MakeCodepointBitmap(&info, bitmap.data(), g.w, g.h, g.w, scale, scale, int(cp));
             for (int row = 0; row < g.h; ++row)
                 for (int col = 0; col < g.w; ++col)
-                    atlas->pixels[(size_t(g.y + row) * kAtlasSize + size_t(g.x + col)) * 4 + 3] =
+                    atlas->pixels[size_t(g.y + row) * kAtlasSize + size_t(g.x + col)] =
                         bitmap[size_t(row) * size_t(g.w) + size_t(col)];
             penX += g.w + kPad;
             shelfH = std::max(shelfH, g.h);
@@ -119,8 +117,7 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path) {
         return nullptr;
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
-    impl->atlas = Texture::FromPixels(kAtlasSize, kAtlasSize,
-                                      std::vector<uint8_t>(size_t(kAtlasSize) * kAtlasSize * 4));
+    impl->atlas = Texture::Coverage(kAtlasSize, kAtlasSize);
     impl->atlas->resourcePath = path + "#atlas";
     impl->ResetAtlas();
     auto font = std::make_shared<Font>();

@@ -150,12 +150,26 @@ GLuint GpuCache::Get(const Texture& texture) {
     if (g.texture && g.tag == texture.tag.value() && g.version == texture.version) return g.texture;
     if (!g.texture) glGenTextures(1, &g.texture);
     glBindTexture(GL_TEXTURE_2D, g.texture);
+    const bool coverage = texture.channels == 1;
     bool ok = texture.width > 0 && texture.height > 0 &&
-              texture.pixels.size() == size_t(texture.width) * size_t(texture.height) * 4;
+              texture.pixels.size() ==
+                  size_t(texture.width) * size_t(texture.height) * (coverage ? 1u : 4u);
     static const uint8_t kMagenta[4] = {255, 0, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ok ? texture.width : 1, ok ? texture.height : 1, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, ok ? texture.pixels.data() : kMagenta);
+    if (ok && coverage) {
+        // One byte a pixel on the GPU too; sampled as white with the coverage as alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, texture.pixels.data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GLenum(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ok ? texture.width : 1, ok ? texture.height : 1, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, ok ? texture.pixels.data() : kMagenta);
+        const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GLenum(GL_TEXTURE_SWIZZLE_R + i), identity[i]);
+    }
     GLint filter = texture.linearFilter ? GL_LINEAR : GL_NEAREST;
     GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -39,13 +39,15 @@ TEST(Font, AppendLaysGlyphsLeftToRightBelowTheTopLeft) {
         EXPECT_EQ(q.texture, font->atlas());
         EXPECT_EQ(q.color, Colors::Red);
     }
-    // The atlas holds coverage for the glyphs just laid out.
+    // The atlas holds coverage for the glyphs just laid out, one byte a pixel.
     auto atlas = font->atlas();
+    EXPECT_EQ(atlas->channels, 1);
+    ASSERT_EQ(atlas->pixels.size(), size_t(atlas->width) * size_t(atlas->height));
     const Quad2D& a = quads[0];
     int x = int(a.uvs[0].x * atlas->width + 0.5f * (a.uvs[1].x - a.uvs[0].x) * atlas->width);
     int covered = 0;
     for (int y = int(a.uvs[3].y * atlas->height); y < int(a.uvs[0].y * atlas->height); ++y)
-        covered += atlas->pixels[(size_t(y) * atlas->width + size_t(x)) * 4 + 3] > 128;
+        covered += atlas->pixels[size_t(y) * atlas->width + size_t(x)] > 128;
     EXPECT_GT(covered, 3);
 }
 
