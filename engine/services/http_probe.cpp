@@ -1,10 +1,12 @@
 #include "engine/services/http_probe.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace qv {
 
@@ -27,24 +29,56 @@ void Finish(HttpHeadRequest::State& s, long code, bool networkError, std::string
     s.doneSignal.notify_all();
 }
 
+// The HTTP client library and its two dozen dependencies load on the first request, not at
+// process start, where they would delay the first frame for a probe made much later, if ever.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+};
+
+// The loaded library's entry points, or none when it cannot be loaded.
+const CurlApi* Curl() {
+    static const CurlApi* api = []() -> const CurlApi* {
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static CurlApi a;
+        auto bind = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        bool ok = bind(a.globalInit, "curl_global_init") & bind(a.init, "curl_easy_init") &
+                  bind(a.setopt, "curl_easy_setopt") & bind(a.perform, "curl_easy_perform") &
+                  bind(a.getinfo, "curl_easy_getinfo") & bind(a.cleanup, "curl_easy_cleanup") &
+                  bind(a.strerror, "curl_easy_strerror");
+        if (!ok) return nullptr;
+        a.globalInit(CURL_GLOBAL_DEFAULT);
+        return &a;
+    }();
+    return api;
+}
+
 void Run(std::shared_ptr<HttpHeadRequest::State> state, std::string url, long timeoutMs) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
+    const CurlApi* c = Curl();
+    CURL* curl = c ? c->init() : nullptr;
     if (!curl) return Finish(*state, 0, true, "no HTTP client");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 8L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    CURLcode rc = curl_easy_perform(curl);
+    c->setopt(curl, CURLOPT_URL, url.c_str());
+    c->setopt(curl, CURLOPT_NOBODY, 1L);
+    c->setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    c->setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c->setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c->setopt(curl, CURLOPT_MAXREDIRS, 8L);
+    c->setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    CURLcode rc = c->perform(curl);
     long code = 0;
-    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(curl);
-    Finish(*state, code, rc != CURLE_OK, rc == CURLE_OK ? "" : curl_easy_strerror(rc));
+    if (rc == CURLE_OK) c->getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    c->cleanup(curl);
+    Finish(*state, code, rc != CURLE_OK, rc == CURLE_OK ? "" : c->strerror(rc));
 }
 }  // namespace
 
