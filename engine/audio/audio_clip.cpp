@@ -14,7 +14,7 @@ struct AudioClip::Impl {
     Mix_Chunk* chunk = nullptr;
     int epoch = -1;
     ~Impl() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) audio_detail::Mix().FreeChunk(chunk);
     }
 };
 
@@ -60,8 +60,9 @@ Mix_Chunk* audio_detail::ChunkFor(const AudioClip& clip) {
     if (!IsOpen()) return nullptr;
     AudioClip::Impl& im = clip.impl();
     if (im.chunk && im.epoch == DeviceEpoch()) return im.chunk;
-    if (im.chunk) Mix_FreeChunk(im.chunk);
-    im.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(im.wav.data(), int(im.wav.size())), 1);
+    if (im.chunk) audio_detail::Mix().FreeChunk(im.chunk);
+    im.chunk =
+        audio_detail::Mix().LoadWAV_RW(SDL_RWFromConstMem(im.wav.data(), int(im.wav.size())), 1);
     im.epoch = DeviceEpoch();
     if (!im.chunk) Log::Error("audio clip \"", clip.name, "\": ", Mix_GetError());
     return im.chunk;

@@ -33,14 +33,15 @@ void AudioSource::Prune() const {
         return;
     }
     std::erase_if(voices_, [](const Voice& v) {
-        return !Mix_Playing(v.channel) || Mix_GetChunk(v.channel) != v.chunk;
+        return !audio_detail::Mix().Playing(v.channel) ||
+               audio_detail::Mix().GetChunk(v.channel) != v.chunk;
     });
 }
 
 void AudioSource::Stop() {
     Prune();
     for (auto& v : voices_)
-        Mix_HaltChannel(v.channel);
+        audio_detail::Mix().HaltChannel(v.channel);
     voices_.clear();
 }
 

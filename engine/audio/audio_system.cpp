@@ -38,7 +38,7 @@ void AudioSystem::OnApplicationPause(bool paused) {
 }
 
 void AudioSystem::Shutdown() {
-    if (audio_detail::IsOpen()) Mix_HaltChannel(-1);
+    if (audio_detail::IsOpen()) audio_detail::Mix().HaltChannel(-1);
     appPaused = false;
 }
 
@@ -54,14 +54,14 @@ int AudioSystem::Play(const AudioClip& clip, float volume) {
     Mix_Chunk* chunk = audio_detail::ChunkFor(clip);
     if (!chunk) return -1;
     // Pick the channel first so its volume is set before the first sample mixes.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);
+    int channel = audio_detail::Mix().GroupAvailable(-1);
+    if (channel < 0) channel = audio_detail::Mix().GroupOldest(-1);
     if (channel < 0) return -1;
-    Mix_HaltChannel(channel);
-    Mix_Volume(channel, int(std::lround(v * MIX_MAX_VOLUME)));
-    channel = Mix_PlayChannel(channel, chunk, 0);
+    audio_detail::Mix().HaltChannel(channel);
+    audio_detail::Mix().Volume(channel, int(std::lround(v * MIX_MAX_VOLUME)));
+    channel = audio_detail::Mix().PlayChannelTimed(channel, chunk, 0, -1);
     // A new channel starts unpaused; keep it in step with the rest.
-    if (channel >= 0 && (listenerPaused || appPaused)) Mix_Pause(channel);
+    if (channel >= 0 && (listenerPaused || appPaused)) audio_detail::Mix().Pause(channel);
     return channel;
 }
 
@@ -86,11 +86,11 @@ void AudioSystem::CloseDevice() {
 }
 
 int AudioSystem::playingChannels() {
-    return audio_detail::IsOpen() ? Mix_Playing(-1) : 0;
+    return audio_detail::IsOpen() ? audio_detail::Mix().Playing(-1) : 0;
 }
 
 int AudioSystem::pausedChannels() {
-    return audio_detail::IsOpen() ? Mix_Paused(-1) : 0;
+    return audio_detail::IsOpen() ? audio_detail::Mix().Paused(-1) : 0;
 }
 bool AudioSystem::pausedByApp() {
     return appPaused;
@@ -99,9 +99,9 @@ bool AudioSystem::pausedByApp() {
 void AudioSystem::ApplyPause() {
     if (!audio_detail::IsOpen()) return;
     if (listenerPaused || appPaused)
-        Mix_Pause(-1);
+        audio_detail::Mix().Pause(-1);
     else
-        Mix_Resume(-1);
+        audio_detail::Mix().Resume(-1);
 }
 
 void AudioListener::SetPause(bool paused) {
