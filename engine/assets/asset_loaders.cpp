@@ -1,5 +1,7 @@
 #include "engine/assets/asset_loaders.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/json_report.h"
 #include "engine/assets/object_tree_reader.h"
 #include "engine/assets/prefab.h"

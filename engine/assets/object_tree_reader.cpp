@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"

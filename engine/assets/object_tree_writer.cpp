@@ -1,5 +1,7 @@
 #include "engine/assets/object_tree_writer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/reflection_json.h"
 #include "engine/core/transform.h"
 
@@ -28,7 +30,7 @@ Json WriteObject(const GameObject& go, WriteContext& ctx) {
         cj["type"] = type.name;
         cj["enabled"] = c->enabled();
         for (auto& f : type.fields)
-            cj[f.name] = f.write(c.get(), ctx);
+            f.write(c.get(), ctx, cj[f.name]);
         components.push_back(std::move(cj));
     }
     o["components"] = std::move(components);

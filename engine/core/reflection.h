@@ -25,7 +25,8 @@ using CallArg = std::variant<std::monostate, bool, int, float, std::string>;
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
-    std::function<Json(const void* object, WriteContext& ctx)> write;
+    /// Writes the field into `out` (null on entry).
+    std::function<void(const void* object, WriteContext& ctx, Json& out)> write;
     /// Visits every object handle inside the field (for copying and reference fix-ups).
     std::function<void(void* object, const std::function<void(HandleBase&)>& visit)> visitHandles;
 };

@@ -1,12 +1,14 @@
 #pragma once
-// How reflected fields read and write JSON. Include this only in .cpp files (QV_REFLECT bodies,
-// loaders): it brings in the whole JSON library.
+// How reflected fields read and write JSON (QV_REFLECT bodies, loaders). It declares the JSON
+// value only: code that builds or inspects JSON values includes <nlohmann/json.hpp> itself.
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -81,66 +83,72 @@ template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 void ReadStructFields(const TypeInfo& type, void* object, const Json& j, ReadContext& ctx);
+void WriteStructFields(const TypeInfo& type, const void* object, WriteContext& ctx, Json& out);
+/// The same as a value (for code that includes the JSON library).
 Json WriteStructFields(const TypeInfo& type, const void* object, WriteContext& ctx);
 
 template <class T>
 void ReadValue(T& out, const Json& j, ReadContext& ctx);
+/// Writes `v` into `out`, which is null on entry.
 template <class T>
-Json WriteValue(const T& v, WriteContext& ctx);
+void WriteValue(const T& v, WriteContext& ctx, Json& out);
 template <class T>
 void VisitValueHandles(T& v, const std::function<void(HandleBase&)>& visit);
 
+// The value kinds themselves are read and written in reflection_json.cpp: the templates below
+// only pick one, so a file reflecting its fields does not compile the JSON library.
 bool ReadVecN(float* out, int n, const Json& j, ReadContext& ctx);
 bool ReadColor(Color& out, const Json& j, ReadContext& ctx);
+bool ReadBool(bool& out, const Json& j, ReadContext& ctx);
+/// An enum's number; false (with an error) when the value is not an integer.
+bool ReadEnumNumber(int64_t& out, const Json& j, ReadContext& ctx);
+/// An integer in [lo, hi] (a whole float within range counts); false (with an error) otherwise.
+bool ReadInteger(int64_t& out, int64_t lo, uint64_t hi, const Json& j, ReadContext& ctx);
+bool ReadNumber(float& out, const Json& j, ReadContext& ctx);
+bool ReadNumber(double& out, const Json& j, ReadContext& ctx);
+bool ReadString(std::string& out, const Json& j, ReadContext& ctx);
+/// The size of an array; false (with an error) when the value is not an array.
+bool ReadArraySize(size_t& size, const Json& j, ReadContext& ctx);
+const Json& ArrayElement(const Json& j, size_t i);
+/// A reference path ("a/b#Type"): null resets the handle, a path becomes a fix-up that `pick`
+/// resolves once the tree exists.
+void ReadHandlePath(HandleBase& out, const Json& j, ReadContext& ctx,
+                    Object* (*pick)(GameObject*, std::string_view));
+enum class AssetRead { Keep, Clear, Loaded };
+/// A resource path loaded as an asset of `type` (Loaded, with `path` set); Clear for null or
+/// "", Keep on an error or where assets cannot be loaded.
+AssetRead ReadAssetPath(std::shared_ptr<Asset>& out, std::string& path, const std::type_info& type,
+                        const Json& j, ReadContext& ctx);
+
+void WriteBool(bool v, Json& out);
+void WriteInteger(int64_t v, Json& out);
+void WriteUnsigned(uint64_t v, Json& out);
+/// Null for infinities and NaN.
+void WriteNumber(double v, Json& out);
+void WriteString(const std::string& v, Json& out);
+void WriteNumbers(std::initializer_list<float> values, Json& out);
+void WriteNull(Json& out);
+/// Makes `out` an empty array / appends a null element and returns it.
+void WriteEmptyArray(Json& out);
+Json& AppendElement(Json& array);
+void WriteHandlePath(Object* target, WriteContext& ctx, Json& out);
 
 template <class T>
 void ReadValue(T& out, const Json& j, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (j.is_boolean())
-            out = j.get<bool>();
-        else if (j.is_number_integer())
-            out = j.get<int64_t>() != 0;
-        else
-            ctx.Error("expected a boolean");
+        ReadBool(out, j, ctx);
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer())
-            out = static_cast<T>(j.get<int64_t>());
-        else
-            ctx.Error("expected an enum number");
+        int64_t v = 0;
+        if (ReadEnumNumber(v, j, ctx)) out = static_cast<T>(v);
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_integer()) {
-            auto v = j.get<int64_t>();
-            if (v < int64_t(std::numeric_limits<T>::min()) ||
-                (v > 0 && uint64_t(v) > uint64_t(std::numeric_limits<T>::max())))
-                ctx.Error("integer out of range");
-            else
-                out = static_cast<T>(v);
-        } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
-                   j.get<double>() == std::floor(j.get<double>()) &&
-                   std::abs(j.get<double>()) < 9e15) {
-            // Range-check before converting: an out-of-range double to int is undefined.
-            double d = j.get<double>();
-            if (d < double(std::numeric_limits<T>::min()) ||
-                d > double(std::numeric_limits<T>::max()))
-                ctx.Error("integer out of range");
-            else
-                out = static_cast<T>(d);
-        } else {
-            ctx.Error("expected an integer");
-        }
+        int64_t v = 0;
+        if (ReadInteger(v, int64_t(std::numeric_limits<T>::min()),
+                        uint64_t(std::numeric_limits<T>::max()), j, ctx))
+            out = static_cast<T>(v);
     } else if constexpr (std::is_floating_point_v<T>) {
-        // A number beyond the type's range would read as infinity, which writes back as null.
-        if (!j.is_number())
-            ctx.Error("expected a number");
-        else if (!std::isfinite(j.get<T>()))
-            ctx.Error("number out of range");
-        else
-            out = j.get<T>();
+        ReadNumber(out, j, ctx);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_string())
-            out = j.get<std::string>();
-        else
-            ctx.Error("expected a string");
+        ReadString(out, j, ctx);
     } else if constexpr (std::is_same_v<T, Vec2>) {
         ReadVecN(&out.x, 2, j, ctx);
     } else if constexpr (std::is_same_v<T, Vec3>) {
@@ -154,16 +162,14 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
     } else if constexpr (std::is_same_v<T, Color>) {
         ReadColor(out, j, ctx);
     } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) {
-            ctx.Error("expected an array");
-            return;
-        }
+        size_t size = 0;
+        if (!ReadArraySize(size, j, ctx)) return;
         T result;
-        result.resize(j.size());
+        result.resize(size);
         size_t errors = ctx.errors.size(), fixups = ctx.fixups.size();
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < size; ++i) {
             auto scope = ctx.Enter(std::to_string(i));
-            ReadValue(result[i], j[i], ctx);
+            ReadValue(result[i], ArrayElement(j, i), ctx);
         }
         if (ctx.errors.size() != errors) {
             // One bad element keeps the whole list as it was, like any other member; drop the
@@ -174,44 +180,31 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
         out = std::move(result);
     } else if constexpr (IsHandle<T>::value) {
         using Target = std::remove_pointer_t<decltype(out.Get())>;
-        if (j.is_null()) {
-            out.Reset();
-            return;
-        }
-        if (!j.is_string()) {
-            ctx.Error("expected an object reference path");
-            return;
-        }
-        std::string text = j.get<std::string>();
-        std::string path = text, typeName;
-        if (auto hash = text.find('#'); hash != std::string::npos) {
-            path = text.substr(0, hash);
-            typeName = text.substr(hash + 1);
-        }
-        ctx.fixups.push_back({&out, path, typeName,
-                              [](GameObject* go, std::string_view type) -> Object* {
-                                  if constexpr (std::is_same_v<Target, GameObject>) {
-                                      return go;
-                                  } else if constexpr (std::is_same_v<Target, Transform>) {
-                                      return go->transform();
-                                  } else {
-                                      if (!type.empty())
-                                          return dynamic_cast<Target*>(go->GetComponent(type));
-                                      return go->GetComponent<Target>();
-                                  }
-                              },
-                              ctx.pointer});
+        ReadHandlePath(out, j, ctx, [](GameObject* go, std::string_view type) -> Object* {
+            if constexpr (std::is_same_v<Target, GameObject>) {
+                return go;
+            } else if constexpr (std::is_same_v<Target, Transform>) {
+                return go->transform();
+            } else {
+                if (!type.empty()) return dynamic_cast<Target*>(go->GetComponent(type));
+                return go->GetComponent<Target>();
+            }
+        });
     } else if constexpr (IsSharedPtr<T>::value) {
         using A = typename T::element_type;
         static_assert(std::is_base_of_v<Asset, A>, "shared_ptr fields hold assets");
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-            out.reset();
-        } else if (!j.is_string()) {
-            ctx.Error("expected a resource path");
-        } else if (ctx.loadAsset) {
-            auto a = ctx.loadAsset(typeid(A), j.get<std::string>());
-            out = std::dynamic_pointer_cast<A>(a);
-            if (!out) ctx.Error("missing resource \"" + j.get<std::string>() + "\"");
+        std::shared_ptr<Asset> asset;
+        std::string path;
+        switch (ReadAssetPath(asset, path, typeid(A), j, ctx)) {
+            case AssetRead::Clear:
+                out.reset();
+                break;
+            case AssetRead::Loaded:
+                out = std::dynamic_pointer_cast<A>(asset);
+                if (!out) ctx.Error("missing resource \"" + path + "\"");
+                break;
+            case AssetRead::Keep:
+                break;
         }
     } else if constexpr (HasStaticType<T>::value) {
         ReadStructFields(T::StaticType(), &out, j, ctx);
@@ -221,47 +214,43 @@ void ReadValue(T& out, const Json& j, ReadContext& ctx) {
 }
 
 template <class T>
-Json WriteValue(const T& v, WriteContext& ctx) {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> ||
-                  std::is_same_v<T, std::string>) {
-        if constexpr (std::is_floating_point_v<T>) {
-            if (!std::isfinite(v)) return nullptr;
-        }
-        return Json(v);
+void WriteValue(const T& v, WriteContext& ctx, Json& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        WriteBool(v, out);
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        WriteInteger(v, out);
+    } else if constexpr (std::is_integral_v<T>) {
+        WriteUnsigned(v, out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        WriteNumber(v, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        WriteString(v, out);
     } else if constexpr (std::is_enum_v<T>) {
-        return Json(static_cast<int64_t>(v));
+        WriteInteger(static_cast<int64_t>(v), out);
     } else if constexpr (std::is_same_v<T, Vec2>) {
-        return Json::array({v.x, v.y});
+        WriteNumbers({v.x, v.y}, out);
     } else if constexpr (std::is_same_v<T, Vec3>) {
-        return Json::array({v.x, v.y, v.z});
+        WriteNumbers({v.x, v.y, v.z}, out);
     } else if constexpr (std::is_same_v<T, Vec4>) {
-        return Json::array({v.x, v.y, v.z, v.w});
+        WriteNumbers({v.x, v.y, v.z, v.w}, out);
     } else if constexpr (std::is_same_v<T, Quat>) {
         Vec3 e = ToEuler(v);
-        return Json::array({e.x, e.y, e.z});
+        WriteNumbers({e.x, e.y, e.z}, out);
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Json::array({v.r, v.g, v.b, v.a});
+        WriteNumbers({v.r, v.g, v.b, v.a}, out);
     } else if constexpr (IsVector<T>::value) {
-        Json a = Json::array();
+        WriteEmptyArray(out);
         for (const auto& e : v)
-            a.push_back(WriteValue(e, ctx));
-        return a;
+            WriteValue(e, ctx, AppendElement(out));
     } else if constexpr (IsHandle<T>::value) {
-        Object* o = v.GetObject();
-        if (!o) return nullptr;
-        const GameObject* go = dynamic_cast<GameObject*>(o);
-        const Component* c = dynamic_cast<Component*>(o);
-        if (c) go = c->gameObject();
-        bool inside = false;
-        std::string path = ObjectPath(ctx.root, go, &inside);
-        if (!inside) return nullptr;
-        if (c && !dynamic_cast<const Transform*>(c)) path += "#" + c->Type().name;
-        return path;
+        WriteHandlePath(v.GetObject(), ctx, out);
     } else if constexpr (IsSharedPtr<T>::value) {
-        if (!v) return nullptr;
-        return v->resourcePath;
+        if (v)
+            WriteString(v->resourcePath, out);
+        else
+            WriteNull(out);
     } else if constexpr (HasStaticType<T>::value) {
-        return WriteStructFields(T::StaticType(), &v, ctx);
+        WriteStructFields(T::StaticType(), &v, ctx, out);
     } else {
         static_assert(sizeof(T) == 0, "this field type cannot be reflected");
     }
@@ -305,8 +294,8 @@ public:
         f.read = [member](void* o, const Json& j, ReadContext& ctx) {
             ReadValue(static_cast<T*>(o)->*member, j, ctx);
         };
-        f.write = [member](const void* o, WriteContext& ctx) {
-            return WriteValue(static_cast<const T*>(o)->*member, ctx);
+        f.write = [member](const void* o, WriteContext& ctx, Json& out) {
+            WriteValue(static_cast<const T*>(o)->*member, ctx, out);
         };
         if constexpr (MayHoldHandles<M>()) {
             f.visitHandles = [member](void* o, const std::function<void(HandleBase&)>& visit) {
@@ -346,8 +335,8 @@ public:
             g.read = [r = f.read](void* o, const Json& j, ReadContext& ctx) {
                 r(static_cast<B*>(static_cast<T*>(o)), j, ctx);
             };
-            g.write = [w = f.write](const void* o, WriteContext& ctx) {
-                return w(static_cast<const B*>(static_cast<const T*>(o)), ctx);
+            g.write = [w = f.write](const void* o, WriteContext& ctx, Json& out) {
+                w(static_cast<const B*>(static_cast<const T*>(o)), ctx, out);
             };
             if (f.visitHandles)
                 g.visitHandles = [v = f.visitHandles](void* o, const auto& visit) {
@@ -390,29 +379,22 @@ std::unique_ptr<Component> CloneComponent(const T& source) {
 
 /// Reads a reflected struct from JSON text: missing members keep their defaults, unknown ones
 /// are ignored. Returns false (and leaves `out` as it was) when the text is not a JSON object.
+bool ReadRecordText(const TypeInfo& type, void* object, const std::string& text,
+                    std::string* error);
+/// Writes a reflected struct as one JSON object, members in declaration order.
+std::string WriteRecordText(const TypeInfo& type, const void* object);
+
 template <class T>
 bool RecordFromJson(T& out, const std::string& text, std::string* error = nullptr) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) *error = j.is_discarded() ? "not JSON" : "not a JSON object";
-        return false;
-    }
     T result = out;
-    ReadContext ctx;
-    ReadStructFields(T::StaticType(), &result, j, ctx);
-    if (error && !ctx.errors.empty()) *error = ctx.errors.front();
+    if (!ReadRecordText(T::StaticType(), &result, text, error)) return false;
     out = std::move(result);
     return true;
 }
 
-/// Writes a reflected struct as one JSON object, members in declaration order.
 template <class T>
 std::string RecordToJson(const T& value) {
-    WriteContext ctx;
-    // Text that is not valid UTF-8 (a name cut mid-character) is written with U+FFFD in place
-    // of the bad bytes rather than throwing.
-    return WriteStructFields(T::StaticType(), &value, ctx)
-        .dump(-1, ' ', false, Json::error_handler_t::replace);
+    return WriteRecordText(T::StaticType(), &value);
 }
 
 }  // namespace qv

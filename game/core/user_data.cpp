@@ -1,6 +1,7 @@
 #include "game/core/user_data.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 
 #include "engine/core/reflection_json.h"

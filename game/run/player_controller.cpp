@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -254,7 +255,8 @@ bool ReadBoolField(qv::Component* c, const char* field) {
     const qv::FieldInfo* f = c->Type().FindField(field);
     if (!f || !f->write) return false;
     qv::WriteContext ctx;
-    qv::Json v = f->write(c, ctx);
+    qv::Json v;
+    f->write(c, ctx, v);
     return v.is_boolean() && v.get<bool>();
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/object_tree_writer.h"
 #include "engine/assets/prefab.h"

@@ -1,4 +1,6 @@
 // Button events: calls authored in data resolved by name, and runtime listeners.
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/object_tree_reader.h"
 #include "engine/core/reflection_json.h"
 #include "engine/ui/register_ui_types.h"
