@@ -19,8 +19,10 @@
 #include "engine/navigation/navigation.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/services/analytics.h"
+#include "engine/services/service_settings.h"
 #include "engine/ui/ui_system.h"
 #include "game/city/life/circle_pickup.h"
 #include "game/city/life/patrol_npc.h"
@@ -146,6 +148,32 @@ TEST_F(CityLife, TownspeopleWalkTheSideStreetsAndCatchingOneMakesThePlayerTaller
     game.Seconds(0.6);
     EXPECT_NEAR(Body()->Tall, before + grade / 100.f, 1e-3) << "the player grew by its bonus";
     EXPECT_EQ(FindObjectsOfType<game::PatrolNpc>().size(), 3u);
+}
+
+TEST_F(CityLife, TheDevelopmentOverlayDrawsTheWalkableAreaAndTheWalkersPaths) {
+    struct Overlay {
+        std::string name = ServiceSettings::EnvironmentName(setting::kDebugOverlay);
+        Overlay() {
+            ::setenv(name.c_str(), "1", 1);
+            ServiceSettings::Reload();
+        }
+        ~Overlay() {
+            ::unsetenv(name.c_str());
+            ServiceSettings::Reload();
+            NavMeshSurface::showDebug = false;
+        }
+    } overlay;
+    GameHarness game({}, dataDir);
+    WinIntoTheCity(game);
+    game.Seconds(0.5);
+    for (const char* name : {"NavMeshDebug", "NavPathsDebug"}) {
+        SCOPED_TRACE(name);
+        GameObject* view = game.Find(name);
+        ASSERT_NE(view, nullptr);
+        auto* filter = view->GetComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh);
+        EXPECT_FALSE(filter->mesh->subMeshes.at(0).empty()) << "something is drawn";
+    }
 }
 
 TEST_F(CityLife, GemRingsTurnOverTheFountain) {
