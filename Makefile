@@ -10,8 +10,9 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target quorvane
 
+# make play ARGS="--level 5" passes the arguments on to the game.
 play: build
-	@scripts/play
+	@scripts/play $(ARGS)
 
 # The release game and its content packed into build/release/quorvane-assets.zip, as a phone's
 # package carries it (play it alone: build/release/game/quorvane --assets build/release/quorvane-assets.zip).
