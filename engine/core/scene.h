@@ -21,6 +21,8 @@ public:
     int buildIndex() const { return buildIndex_; }
     /// Loaded and activated: its objects are live.
     bool isLoaded() const { return loaded_; }
+    /// An unload was requested and runs at the end of the frame.
+    bool isUnloading() const { return unloading_; }
     std::vector<GameObject*> GetRootGameObjects() const;
     int rootCount() const { return int(roots_.size()); }
 

@@ -89,8 +89,14 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
-    Scene* scene = GetSceneByName(name);
-    if (!scene || scene->unloading_) return nullptr;
+    // The first copy of that name not already on its way out: each call takes one more copy.
+    Scene* scene = nullptr;
+    for (auto& s : S().scenes)
+        if (s->name() == name && s.get() != World::Current()->persistentScene() && !s->unloading_) {
+            scene = s.get();
+            break;
+        }
+    if (!scene) return nullptr;
     scene->unloading_ = true;
     auto op = std::make_shared<AsyncOperation>();
     S().sceneOps.push_back({World::State::SceneOp::Kind::Unload, std::string(name),
@@ -201,9 +207,13 @@ void World::ProcessSceneOperations() {
     while (i < s.sceneOps.size()) {
         auto& entry = s.sceneOps[i];
         if (entry.kind == State::SceneOp::Kind::Unload) {
+            // The copy this request marked (the first marked one of that name), never another.
             Scene* scene = nullptr;
             for (auto& sc : s.scenes)
-                if (sc->name() == entry.name && sc.get() != persistent_) scene = sc.get();
+                if (sc->name() == entry.name && sc.get() != persistent_ && sc->unloading_) {
+                    scene = sc.get();
+                    break;
+                }
             auto op = entry.op;
             s.sceneOps.erase(s.sceneOps.begin() + long(i));
             if (scene) {

@@ -45,7 +45,8 @@ void Profile::SetMoney(int v) {
     // Enough money for the cheapest item starts the item-shop guide, once, after the item shop
     // has been unlocked.
     ShopLink& shop = ShopLink::Get();
-    if (shop.GetLowMoneyPrice() < v && shop.ItemShopGuideState() == 0 && shop.ItemShopUnlocked())
+    // (The same test as the shop button's: a balance of exactly the price is enough.)
+    if (v >= shop.GetLowMoneyPrice() && shop.ItemShopGuideState() == 0 && shop.ItemShopUnlocked())
         shop.SetItemShopGuideState(1);
     needSave = true;
     Post(GameEvent::OnMoneyChange, this);

@@ -35,14 +35,30 @@ void SceneMaster::Awake() {
     if (!loadingPanel) qv::Log::Warning("the loading cover has no LoadingPanel");
 }
 
+bool SceneMaster::IsOpen(SceneID scene) const {
+    const std::string name = SceneName(scene);
+    if (const auto it = opening_.find(int(scene)); it != opening_.end())
+        if (auto op = it->second.lock(); op && !op->isDone()) return true;
+    for (qv::Scene* s : qv::SceneManager::loadedScenes())
+        if (s->name() == name && !s->isUnloading()) return true;
+    return false;
+}
+
 void SceneMaster::OpenScene(SceneID scene) {
-    qv::SceneManager::LoadSceneAsync(SceneName(scene), qv::LoadSceneMode::Additive);
+    // A second copy of a screen (a double tap, two buttons in one frame) would stay up for good
+    // once the first is closed: a screen that is open or on its way is opened once only.
+    if (IsOpen(scene)) {
+        qv::Log::Info("scene ", SceneName(scene), " is already open");
+        return;
+    }
+    opening_[int(scene)] =
+        qv::SceneManager::LoadSceneAsync(SceneName(scene), qv::LoadSceneMode::Additive);
 }
 
 void SceneMaster::CloseScene(SceneID scene) {
     const std::string name = SceneName(scene);
     for (qv::Scene* s : qv::SceneManager::loadedScenes())
-        if (s->name() == name) qv::SceneManager::UnloadSceneAsync(name);
+        if (s->name() == name && !s->isUnloading()) qv::SceneManager::UnloadSceneAsync(name);
 }
 
 void SceneMaster::ReloadScene(SceneID scene) {

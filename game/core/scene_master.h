@@ -1,7 +1,11 @@
 #pragma once
 // Scene navigation: opens the screen scenes on top of the game scene, closes them, reloads the
 // game scene, and shows the loading cover.
+#include <map>
+#include <memory>
+
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/tween/tween.h"
 #include "game/core/loading_panel.h"
 #include "game/core/scene_id.h"
@@ -17,8 +21,11 @@ public:
     /// Seconds left before the cover's loading animation and shield are hidden.
     float showLoadingTime = 0;
 
-    /// Starts loading `scene` on top of the loaded ones; not awaited.
+    /// Starts loading `scene` on top of the loaded ones; not awaited. Ignored while that scene
+    /// is open or still loading.
     void OpenScene(SceneID scene);
+    /// `scene` is loaded (and not on its way out) or its load has been started.
+    bool IsOpen(SceneID scene) const;
     /// Starts unloading every loaded scene named after `scene`; nothing when none is loaded.
     void CloseScene(SceneID scene);
     /// Loads `scene` alone: every other scene goes, persistent objects stay.
@@ -40,6 +47,8 @@ public:
 private:
     void StopFade();
     qv::Tween fade_;
+    // The loads started by OpenScene, by scene.
+    std::map<int, std::weak_ptr<qv::AsyncOperation>> opening_;
 };
 
 }  // namespace game

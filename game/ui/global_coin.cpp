@@ -20,11 +20,21 @@ void GlobalCoin::OnEnable() {
         if (EventManager* bus = EventManager::Instance())
             bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &GlobalCoin::OnCoinChange));
     Refresh();
-    if (qv::GameObject* icon = meonyIcon.Get()) {
-        ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
-        if (shop && !shop->Initialized) shop->Init();
-        icon->SetActive(!hideMoneyIcon && shop && shop->data && shop->data->unlockItemShop);
-    }
+    RefreshMoneyIcon();
+}
+
+void GlobalCoin::Start() {
+    // Read again once every object of the screen is enabled: the shop button opens the item shop
+    // when it is enabled, which may come after this counter on the same screen.
+    RefreshMoneyIcon();
+}
+
+void GlobalCoin::RefreshMoneyIcon() {
+    qv::GameObject* icon = meonyIcon.Get();
+    if (!icon) return;
+    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    if (shop && !shop->Initialized) shop->Init();
+    icon->SetActive(!hideMoneyIcon && shop && shop->data && shop->data->unlockItemShop);
 }
 
 void GlobalCoin::OnDisable() {

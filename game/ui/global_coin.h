@@ -24,7 +24,12 @@ public:
     void Refresh();
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
+
+private:
+    /// Shows the money icon once the item shop is open (and the counter does not hide it).
+    void RefreshMoneyIcon();
 };
 
 }  // namespace game

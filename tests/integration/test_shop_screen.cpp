@@ -245,6 +245,95 @@ TEST_F(ShopScreen, ItemGuideLocksTheScreenUntilItem1IsBought) {
     EXPECT_EQ(Saved("user.dat")["money"], 45);
 }
 
+// However the item guide starts, a player can finish it (or it gets out of the way): it locks
+// close, start, settings and tasks until its step is done, and that state is saved.
+TEST_F(ShopScreen, ItemGuideIsAlwaysCompletable) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopUnlocked(true);
+
+    // The guide's item already worn when the guide starts (the cheapest item left is then 10):
+    // tapping it is the guide's step.
+    shop()->Unlock("item1", true);
+    profile()->SetMoney(10);
+    ASSERT_EQ(shop()->ItemShopGuideState(), 1);
+    Reopen();
+    TapAndWait("ShopCanvas/Tabs/ItemTab");
+    TapAndWait(std::string(kItems) + "Slot1");
+    EXPECT_EQ(shop()->ItemShopGuideState(), 2) << "the worn guide item ends the guide";
+    EXPECT_FALSE(Shown("ShopCanvas/GuideHand2"));
+    EXPECT_EQ(profile()->Money(), 10) << "nothing was bought";
+    TapAndWait("ShopCanvas/CloseButton");
+    EXPECT_TRUE(game.RunUntil([] { return !SceneLoaded("Shop"); }, 5));
+
+    // A guide with its item neither owned nor affordable waits for the money instead of
+    // locking the screen; the close button works.
+    shop()->SetItemShopGuideState(1);
+    std::erase(shop()->data->owned, "item1");
+    shop()->SetCurrentItem("item0");
+    profile()->SetMoney(0);
+    Reopen();
+    EXPECT_EQ(shop()->ItemShopGuideState(), 0);
+    EXPECT_FALSE(Shown("ShopCanvas/GuideHand1"));
+    TapAndWait("ShopCanvas/CloseButton");
+    EXPECT_TRUE(game.RunUntil([] { return !SceneLoaded("Shop"); }, 5));
+
+    // The guide starting while the shop is up shows its hand there, at exactly the price of
+    // the cheapest item: every test of "enough money" agrees on that.
+    Reopen();
+    profile()->SetMoney(4);
+    game.Frames(2);
+    EXPECT_EQ(shop()->ItemShopGuideState(), 0) << "4 is short of 5";
+    profile()->SetMoney(5);
+    game.Frames(2);
+    EXPECT_EQ(shop()->ItemShopGuideState(), 1) << "exactly 5 starts the guide";
+    EXPECT_TRUE(Shown("ShopCanvas/GuideHand1"));
+    TapAndWait("ShopCanvas/Tabs/ItemTab");
+    EXPECT_TRUE(Shown("ShopCanvas/GuideHand2"));
+    TapAndWait(std::string(kItems) + "Slot1");
+    EXPECT_EQ(shop()->ItemShopGuideState(), 2);
+    EXPECT_EQ(profile()->Money(), 0);
+}
+
+// The first hand of the guide points at the item tab, not at a control the guide locks: its
+// fingertip (the bottom of the picture) is on the tab and it leaves the free-coins button clear.
+TEST_F(ShopScreen, FirstGuideHandPointsAtTheItemTab) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopUnlocked(true);
+    profile()->SetMoney(50);
+    Reopen();
+    ASSERT_TRUE(Shown("ShopCanvas/GuideHand1"));
+    const auto rect = [](const char* path) {
+        return GameObject::Find(path)->GetComponent<RectTransform>()->ScreenRect();
+    };
+    // Read before the bob has lifted it.
+    const Rect hand = rect("ShopCanvas/GuideHand1");
+    const Rect tab = rect("ShopCanvas/Tabs/ItemTab");
+    const Rect getCoins = rect("ShopCanvas/FreeCoins/GetCoinButton");
+    const Vec2 tip{hand.x + hand.width * 0.5f, hand.y};  // y from the bottom of the screen
+    EXPECT_TRUE(tip.x > tab.x && tip.x < tab.x + tab.width && tip.y > tab.y &&
+                tip.y < tab.y + tab.height)
+        << "fingertip " << tip.x << "," << tip.y << " off the item tab";
+    const bool overlaps =
+        hand.x < getCoins.x + getCoins.width && getCoins.x < hand.x + hand.width &&
+        hand.y < getCoins.y + getCoins.height && getCoins.y < hand.y + hand.height;
+    EXPECT_FALSE(overlaps) << "the hand covers the free-coins button";
+}
+
+// Level 10 opens the item shop on its start screen: the money counter shows from the first
+// frame, whichever of the counter and the shop button wakes first.
+TEST(StartScreen, Level10ShowsTheMoneyCounterTheFirstTime) {
+    LaunchOptions options;
+    options.level = 10;
+    GameHarness game(options);
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    game.Frames(3);
+    EXPECT_TRUE(game::ShopManager::Instance()->ItemShopUnlocked());
+    EXPECT_TRUE(Shown("Canvas/Hud/TopBar/Money"));
+}
+
 TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));

@@ -113,7 +113,12 @@ void ShopItemView::OnClick() {
     const LookCategory category = CategoryOf(Id);
 
     if (IsOwned()) {
-        if (IsSelected()) return;
+        if (IsSelected()) {
+            // The guide's item already worn: the tap still counts as the guide's step, or the
+            // guide (which locks every other control) could never end.
+            if (shop->ItemShopGuideState() == 1) Selected();
+            return;
+        }
         switch (category) {
             case LookCategory::Hat:
                 shop->SetCurrentHat(Id);

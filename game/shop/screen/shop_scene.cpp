@@ -68,6 +68,15 @@ namespace {
 
 /// Room kept for each category's ids.
 constexpr size_t kIdsPerCategory = 12;
+/// The item the item-shop guide leads to.
+constexpr const char* kGuideItem = "item1";
+
+int ItemPrice(ShopManager& shop, const std::string& id) {
+    if (const ShopData* data = shop.Data())
+        for (const ShopEntry& entry : data->itemList)
+            if (entry.id == id) return entry.price;
+    return 0;
+}
 
 ShopManager* Shop() {
     return ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
@@ -179,21 +188,47 @@ void ShopScene::OnEnable() {
     isUnlockFirstItem = shop->Owned("item1");
     ProcessClickTab("skin");
 
+    // A guide whose item can be neither put on nor bought would lock this screen (and the
+    // start button) for good: it waits for the money instead and starts again once it is there.
+    if (GuideRunning() && !shop->Owned(kGuideItem))
+        if (Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+            profile && profile->Money() < ItemPrice(*shop, kGuideItem))
+            shop->SetItemShopGuideState(0);
+
     if (EventManager* bus = Bus()) {
         bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
+        bus->AddListener(GameEvent::OnMoneyChange, OnEvent(this, &ShopScene::OnMoneyChange));
         listening_ = true;
     }
 }
 
 void ShopScene::Start() {
-    if (GuideRunning()) {
-        Show(guideImg1, true);
-        bob1_.Start(guideImg1.Get());
-        bob2_.Stop();
-        Show(guideImg2, false);
-    } else {
-        Show(guideImg1, false);
-        Show(guideImg2, false);
+    UpdateGuideHands();
+}
+
+void ShopScene::OnMoneyChange(GameEvent, qv::Component*, const EventParam&) {
+    // Money can start the guide while the screen is up: its hand must show then too.
+    UpdateGuideHands();
+}
+
+void ShopScene::UpdateGuideHands() {
+    const bool running = GuideRunning();
+    const bool onItemTab = currentTab == "item";
+    // The item tab's hand first, then the guide item's hand once that tab is open.
+    const struct {
+        const qv::Handle<qv::GameObject>& hand;
+        GuideBob& bob;
+        bool wanted;
+    } hands[] = {{guideImg1, bob1_, running && !onItemTab},
+                 {guideImg2, bob2_, running && onItemTab}};
+    for (const auto& h : hands) {
+        if (h.wanted && !h.bob.running()) {
+            Show(h.hand, true);
+            h.bob.Start(h.hand.Get());
+        } else if (!h.wanted) {
+            h.bob.Stop();
+            Show(h.hand, false);
+        }
     }
 }
 
@@ -205,8 +240,10 @@ void ShopScene::Update() {
 void ShopScene::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    if (EventManager* bus = Bus())
+    if (EventManager* bus = Bus()) {
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
+        bus->RemoveEvent(GameEvent::OnMoneyChange, OnEvent(this, &ShopScene::OnMoneyChange));
+    }
 }
 
 // --- Tabs ---
@@ -228,12 +265,7 @@ void ShopScene::ProcessClickTab(const std::string& tab) {
             header->sprite = qv::Resources::Load<qv::Sprite>(TabSpriteFor(*shown, i));
         if (qv::Transform* group = groups[i].Get()) group->gameObject()->SetActive(i == *shown);
     }
-    if (tab == "item" && GuideRunning()) {
-        bob1_.Stop();
-        Show(guideImg1, false);
-        Show(guideImg2, true);
-        bob2_.Start(guideImg2.Get());
-    }
+    if (tab == "item" && GuideRunning()) UpdateGuideHands();
 }
 
 // --- Slots ---
@@ -241,10 +273,9 @@ void ShopScene::ProcessClickTab(const std::string& tab) {
 void ShopScene::OnItemSelected(const std::string& id) {
     ShopManager* shop = Shop();
     if (!shop) return;
-    if (shop->ItemShopGuideState() == 1 && id == "item1") {
+    if (shop->ItemShopGuideState() == 1 && id == kGuideItem) {
         shop->SetItemShopGuideState(2);
-        bob2_.Stop();
-        Show(guideImg2, false);
+        UpdateGuideHands();
     }
     const LookCategory category = CategoryOf(id);
     if (const auto* slots = SlotsOf(*this, category)) {

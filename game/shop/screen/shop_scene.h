@@ -88,6 +88,9 @@ public:
 private:
     void TweenTip(float from, float to, bool interactiveAtEnd, bool hideAtEnd);
     bool GuideRunning() const;
+    /// Shows the hand of the guide's current step (item tab, then the guide's item), or none.
+    void UpdateGuideHands();
+    void OnMoneyChange(GameEvent e, qv::Component* sender, const EventParam& param);
     GuideBob bob1_, bob2_;
     qv::Tween tip_;
     qv::Color tipColor_{1, 1, 1, 1};

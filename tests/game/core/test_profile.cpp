@@ -307,7 +307,7 @@ TEST_F(ProfileTest, QuitClearsFirstOpenAndWrites) {
     EXPECT_FALSE(Profile::Instance()->FirstOpen()) << "the next run is not a first open";
 }
 
-TEST_F(ProfileTest, MoneyStartsTheItemShopGuideOnlyAboveTheLowestPrice) {
+TEST_F(ProfileTest, MoneyStartsTheItemShopGuideFromTheLowestPrice) {
     struct Case {
         int price, money, guideBefore;
         bool unlocked;
@@ -315,7 +315,7 @@ TEST_F(ProfileTest, MoneyStartsTheItemShopGuideOnlyAboveTheLowestPrice) {
     };
     const Case cases[] = {
         {5, 6, 0, true, 1},   // enough money, guide not started, shop unlocked
-        {5, 5, 0, true, 0},   // exactly the price: no
+        {5, 5, 0, true, 1},   // exactly the price: yes, as the shop button counts it
         {5, 4, 0, true, 0},   // too little
         {5, 6, 0, false, 0},  // item shop still locked
         {5, 6, 2, true, 2},   // guide already done

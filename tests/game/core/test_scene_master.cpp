@@ -74,6 +74,56 @@ TEST_F(SceneMasterTest, OpenCloseAndReload) {
     EXPECT_EQ(LoadingPanel::Instance(), panel) << "so does the cover";
 }
 
+// A double tap on a screen button: in the same frame, a frame later, or once it is up. A second
+// copy would stay on screen for good once the first is closed.
+TEST_F(SceneMasterTest, AScreenOpenedTwiceIsOpenOnceAndClosesForGood) {
+    master->ReloadScene(SceneID::Gameplay);
+    Frames(3);
+    for (int framesBetween : {0, 1, 4}) {
+        master->OpenScene(SceneID::Shop);
+        Frames(framesBetween);
+        master->OpenScene(SceneID::Shop);
+        Frames(4);
+        EXPECT_EQ(LoadedSceneNames(), (std::vector<std::string>{"Gameplay", "Shop"}))
+            << framesBetween << " frames between the two opens";
+        master->CloseScene(SceneID::Shop);
+        Frames(2);
+        EXPECT_EQ(LoadedSceneNames(), std::vector<std::string>{"Gameplay"})
+            << framesBetween << " frames between the two opens";
+    }
+    // Closed and opened again in one frame: the closing copy does not block the new one.
+    master->OpenScene(SceneID::Shop);
+    Frames(4);
+    master->CloseScene(SceneID::Shop);
+    master->OpenScene(SceneID::Shop);
+    Frames(4);
+    EXPECT_EQ(LoadedSceneNames(), (std::vector<std::string>{"Gameplay", "Shop"}));
+}
+
+// Copies made behind the navigator's back (straight through the scene manager): closing takes
+// every one of them, the first included.
+TEST_F(SceneMasterTest, CloseTakesEveryCopyOfAScreen) {
+    master->ReloadScene(SceneID::Gameplay);
+    Frames(3);
+    qv::SceneManager::LoadSceneAsync("Daily", qv::LoadSceneMode::Additive);
+    qv::SceneManager::LoadSceneAsync("Daily", qv::LoadSceneMode::Additive);
+    Frames(6);
+    ASSERT_EQ(LoadedSceneNames(), (std::vector<std::string>{"Gameplay", "Daily", "Daily"}));
+    const qv::Scene* first = qv::SceneManager::GetSceneByName("Daily");
+    master->CloseScene(SceneID::Daily);
+    Frames(2);
+    EXPECT_EQ(LoadedSceneNames(), std::vector<std::string>{"Gameplay"});
+    qv::SceneManager::LoadSceneAsync("Daily", qv::LoadSceneMode::Additive);
+    qv::SceneManager::LoadSceneAsync("Daily", qv::LoadSceneMode::Additive);
+    Frames(6);
+    first = qv::SceneManager::GetSceneByName("Daily");
+    qv::SceneManager::UnloadSceneAsync("Daily");
+    Frames(2);
+    ASSERT_EQ(LoadedSceneNames(), (std::vector<std::string>{"Gameplay", "Daily"}));
+    EXPECT_NE(qv::SceneManager::GetSceneByName("Daily"), first)
+        << "one unload removes the copy it marked, the first one";
+}
+
 TEST_F(SceneMasterTest, ShieldCoverHidesItsChildrenAfterTheTimeButStaysUp) {
     master->ShowLoading(1.5f, true);
     EXPECT_TRUE(CoverActive());

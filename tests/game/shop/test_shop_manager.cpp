@@ -130,9 +130,9 @@ TEST_F(ShopTest, ClaimAndItemShopFlags) {
 TEST_F(ShopTest, ProfileMoneyStartsTheGuideThroughTheLink) {
     ShopManager* shop = Shop();
     shop->SetItemShopUnlocked(true);
-    Profile::Instance()->SetMoney(5);  // the cheapest item costs 5: not strictly less
+    Profile::Instance()->SetMoney(4);  // the cheapest item costs 5
     EXPECT_EQ(shop->ItemShopGuideState(), 0);
-    Profile::Instance()->SetMoney(6);
+    Profile::Instance()->SetMoney(5);  // exactly the price, as the shop button counts it
     EXPECT_EQ(shop->ItemShopGuideState(), 1);
     EXPECT_TRUE(ShopLink::Get().Owned("hat0"));
 }

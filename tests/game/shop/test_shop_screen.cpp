@@ -327,6 +327,7 @@ TEST_F(ShopSceneTest, FreeCoinsAreGrantedByTheRewardAndLockedByTheGuide) {
 
 TEST_F(ShopSceneTest, GuideHandsBobFromTheSamePlaceEveryTime) {
     ShopManager::Instance()->SetItemShopUnlocked(true);
+    Profile::Instance()->SetMoney(5);  // enough for the guide's item
     ShopManager::Instance()->SetItemShopGuideState(1);
     ShopScene* screen = MakeScreen(0);
     screen->gameObject()->SetActive(true);
