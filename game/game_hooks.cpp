@@ -1,5 +1,6 @@
 #include "game/game_hooks.h"
 
+#include "game/bot/chaos_player.h"
 #include "game/bot/level_bot.h"
 #include "game/core/profile.h"
 #include "game/register_types.h"
@@ -14,7 +15,7 @@ qv::GameHooks Hooks() {
         if (int level = qv::LaunchOptions::Current().level; level > 0)
             if (Profile* profile = Profile::Instance()) profile->SetLevel(level);
     };
-    hooks.afterBoot = [boot = hooks.afterBoot] { boot(), InstallLevelBot(); };
+    hooks.afterBoot = [boot = hooks.afterBoot] { boot(), InstallLevelBot(), InstallChaosPlayer(); };
     return hooks;
 }
 

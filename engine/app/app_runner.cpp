@@ -45,6 +45,7 @@ int AppRunner::Run() {
     }
     if (!Boot()) return 1;
     int code = options_.headless ? RunHeadless() : RunWindowed();
+    if (code == 0) code = Application::exitCode();
     Shutdown();
     return code;
 }

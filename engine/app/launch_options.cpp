@@ -38,6 +38,8 @@ std::string LaunchOptions::Usage() {
            "  --level N             start at level N\n"
            "  --levels A-B          play levels A to B (with --autoplay)\n"
            "  --autoplay            the level bot plays\n"
+           "  --chaos SEED          a clumsy player plays (random holds, swipes and taps)\n"
+           "  --hold-only           a player who only holds the finger down plays\n"
            "  --seed N              seed of the random source\n"
            "  --record FILE         write the input of this run to FILE\n"
            "  --replay FILE         play back a recorded run\n"
@@ -87,6 +89,13 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
                 !ParseNumber(v.substr(dash + 1), levelTo) || levelFrom < 1 || levelTo < levelFrom)
                 return error = "--levels takes a range A-B", false;
             level = levelFrom;
+        } else if (a == "--chaos") {
+            uint64_t s = 0;
+            if (!value(i, "--chaos", v)) return false;
+            if (!ParseNumber(v, s)) return error = "--chaos takes a whole number", false;
+            chaos = s;
+        } else if (a == "--hold-only") {
+            holdOnly = true;
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(i, "--seed", v)) return false;

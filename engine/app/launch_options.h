@@ -22,13 +22,15 @@ struct LaunchOptions {
     int level = 0;                   // 0: the saved level
     int levelFrom = 0, levelTo = 0;  // --levels A-B
     bool autoplay = false;
+    std::optional<uint64_t> chaos;  // --chaos SEED: the clumsy player plays
+    bool holdOnly = false;          // --hold-only: a player who only holds the finger down
     std::string record, replay;
     std::optional<uint64_t> seed;
     int width = 540, height = 960;
     bool gles = false;
     float safeArea[4] = {0, 0, 0, 0};  // --safe-area: insets left, top, right, bottom in pixels //
                                        // windowed: the phone's OpenGL ES 3.0 context over EGL only
-    std::vector<std::string> extra;  // unrecognised arguments, kept for game code
+    std::vector<std::string> extra;    // unrecognised arguments, kept for game code
 
     /// Parses argv; on an error returns false with a message for the user in `error`.
     bool Parse(int argc, const char* const* argv, std::string& error);

@@ -34,6 +34,10 @@ public:
     static bool isDebugBuild();
     /// Asks the app to quit after this frame.
     static void Quit();
+    /// The same, with the status the process exits with (a run that gave up says so).
+    static void Quit(int exitCode);
+    /// The status given to Quit (0 unless a caller gave another).
+    static int exitCode();
     static bool quitRequested();
 };
 

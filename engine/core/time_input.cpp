@@ -71,8 +71,19 @@ bool Application::isDebugBuild() {
     return true;
 #endif
 }
+namespace {
+int g_exitCode = 0;
+}  // namespace
+
 void Application::Quit() {
     S().quitRequested = true;
+}
+void Application::Quit(int exitCode) {
+    g_exitCode = exitCode;
+    Quit();
+}
+int Application::exitCode() {
+    return g_exitCode;
 }
 bool Application::quitRequested() {
     return World::Current() && S().quitRequested;

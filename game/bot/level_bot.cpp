@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
+#include "game/bot/chaos_player.h"
 #include "game/bot/line_planner.h"
 #include "game/bot/road_reader.h"
 #include "game/bot/steering.h"
@@ -26,6 +27,7 @@
 #include "game/run/pickups/gem.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
+#include "game/shop/shop_manager.h"
 
 namespace game {
 
@@ -52,6 +54,15 @@ constexpr const char* kRatePrompt = "Canvas/RatePrompt/Content";
 constexpr const char* kThirdStar = "Canvas/RatePrompt/Content/Card/Stars/Star2";
 constexpr const char* kRateButton = "Canvas/RatePrompt/Content/Card/RateButton";
 constexpr const char* kNextLevelButton = "Canvas/NextLevel/Button";
+// The item-shop guide: the start screen's shop button, then the shop's item tab and the guide's
+// item, the tip that follows, and the way out.
+constexpr const char* kShopButton = "ShopButton";
+constexpr const char* kItemTab = "ShopCanvas/Tabs/ItemTab";
+constexpr const char* kGuideItemSlot = "ShopCanvas/Panel/ItemGroup/Slot1";
+constexpr const char* kItemTipsOk = "ShopCanvas/ItemTips/OkButton";
+constexpr const char* kShopClose = "ShopCanvas/CloseButton";
+// The exit status of a run the bot gave up on: a screen it found no way past.
+constexpr int kStuckExitCode = 3;
 // The close link's fade-in, and how long the bot waits for the way on before moving on itself.
 constexpr float kFadeInSeconds = 3.5f;
 constexpr float kLoopPatience = 90.f;
@@ -89,6 +100,7 @@ void LevelBot::Feed(bool held) {
 }
 
 void LevelBot::Update() {
+    if (gaveUp_) return;
     const float dt = qv::Time::unscaledDeltaTime();
     if (releaseNext_) {
         // The second half of a button tap.
@@ -158,8 +170,7 @@ void LevelBot::LeaveResult(float dt) {
         return;
     }
     if (phaseSeconds_ > kLoopPatience) {
-        std::fprintf(stderr, "level bot: the result screen of level %d never closed\n", level_);
-        MoveOn(Phase::Next);
+        GiveUp("the result screen never closed");
         return;
     }
     // The close link shows once the payouts have counted up, and fades in over a few seconds;
@@ -170,16 +181,49 @@ void LevelBot::LeaveResult(float dt) {
     if (qv::GameObject* link = qv::GameObject::Find(kCloseLink);
         !link || !link->activeInHierarchy())
         closeShownFor_ = 0;
-    else if ((closeShownFor_ += 30 * dt) >= kFadeInSeconds)
+    else if ((closeShownFor_ += 30 * dt) >= kFadeInSeconds) {
+        // The payouts have counted up into the saved coins: after the last level, that is the
+        // end of the run.
+        if (level_ >= lastLevel) {
+            MoveOn(Phase::Next);
+            return;
+        }
         TapButton(kCloseLink);
+    }
+}
+
+void LevelBot::GiveUp(const char* why) {
+    std::fprintf(stderr, "level bot: gave up at level %d: %s\n", level_, why);
+    std::fflush(stderr);
+    Feed(false);
+    gaveUp_ = true;
+    qv::Application::Quit(kStuckExitCode);
+}
+
+bool LevelBot::FollowShopGuide() {
+    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    const bool guide = shop && shop->ItemShopGuideState() == 1;
+    const bool shopShown = SceneShown(SceneID::Shop);
+    if (!guide && !shopShown) return false;
+    if (waitFrames_ % 20 != 0) return true;
+    if (!shopShown) {
+        TapButton(kShopButton);
+    } else if (qv::GameObject* tips = qv::GameObject::Find("ShopCanvas/ItemTips");
+               tips && tips->activeInHierarchy()) {
+        TapButton(kItemTipsOk);  // (its button wakes once the tip has grown in)
+    } else if (guide) {
+        if (!TapButton(kGuideItemSlot)) TapButton(kItemTab);
+    } else {
+        TapButton(kShopClose);
+    }
+    return true;
 }
 
 void LevelBot::LeaveCity(float dt) {
     phaseSeconds_ += dt;
     GameManager* manager = GameManager::Instance();
     if (phaseSeconds_ > kLoopPatience) {
-        std::fprintf(stderr, "level bot: no way on from the city after level %d\n", level_);
-        MoveOn(Phase::Next);
+        GiveUp("no way on from the city");
         return;
     }
     if (!manager->IsInCity()) {
@@ -196,9 +240,16 @@ void LevelBot::LeaveCity(float dt) {
 }
 
 void LevelBot::WaitForStart() {
+    phaseSeconds_ += qv::Time::unscaledDeltaTime();
+    if (phaseSeconds_ > kLoopPatience) {
+        GiveUp("no way past the start screen");
+        return;
+    }
     if (!Gameplay::Instance || GameManager::Instance()->IsInCity()) return;
     // Give the start screen a moment to settle, as a player would.
     if (++waitFrames_ < 10) return;
+    // The item-shop guide holds the start button until its step in the shop is done.
+    if (FollowShopGuide()) return;
     // The rating prompt over the start screen (once, at level 8): three stars, then rate, which
     // thanks with a toast and opens nothing.
     if (qv::GameObject* prompt = qv::GameObject::Find(kRatePrompt);
@@ -296,8 +347,9 @@ void LevelBot::Finish(bool won) {
     if (won) ++wins;
     Feed(false);
     // A win goes on the way a player goes: close the result screen, then the city's next-level
-    // button. After a loss the bot moves on to the next level itself.
-    MoveOn(won && level_ < lastLevel ? Phase::Result : Phase::Next);
+    // button (after the last level, once the payouts have counted up). After a loss the bot
+    // moves on to the next level itself.
+    MoveOn(won ? Phase::Result : Phase::Next);
 }
 
 void LevelBot::NextLevel() {
@@ -330,6 +382,7 @@ void InstallLevelBot() {
 
 void RegisterBotTypes() {
     qv::TypeRegistry::Add<LevelBot>();
+    qv::TypeRegistry::Add<ChaosPlayer>();
 }
 
 }  // namespace game

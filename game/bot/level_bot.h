@@ -4,7 +4,9 @@
 // planner picks from the road ahead; it stops a transformation at its peak with a tap; after the
 // result screen it prints "level N won|lost power P coins C seconds S" and goes on to the next
 // level of --levels A-B (after a win as a player does: the result screen's close link, then the
-// city's next-level button), quitting the app after the last one.
+// city's next-level button), quitting the app after the last one once its payouts have counted
+// up. It follows the item-shop guide through the shop; on a screen it finds no way past it says so
+// and quits with a failing status.
 #include <string>
 
 #include "engine/core/component.h"
@@ -49,6 +51,11 @@ private:
     /// Presses the active button at `path` now and lets go next frame; false when none shows.
     bool TapButton(const char* path);
     void MoveOn(Phase next);
+    /// Says which screen held the bot up and quits with a failing status.
+    void GiveUp(const char* why);
+    /// Taps through the item-shop guide (and out of the shop it leads to); false when there is
+    /// neither a guide to follow nor a shop to leave.
+    bool FollowShopGuide();
 
     Phase phase_ = Phase::WaitStart;
     int level_ = 1;
@@ -56,7 +63,8 @@ private:
     float phaseSeconds_ = 0;
     float closeShownFor_ = 0;
     bool releaseNext_ = false;
-    bool rated_ = false;  // the rating prompt's star is lit: its rate button comes next
+    bool rated_ = false;
+    bool gaveUp_ = false;  // the rating prompt's star is lit: its rate button comes next
     float seconds_ = 0;
     float replanIn_ = 0;
     float targetX_ = 0;

@@ -11,11 +11,13 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/render_settings.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/level/road.h"
 #include "game/level/sky_renderer.h"
+#include "game/run/player_controller.h"
 
 namespace game {
 
@@ -172,6 +174,11 @@ void Gameplay::PlacePlayer(const Road& road) {
     qv::GameObject* born = road.playerBornPos.Get();
     if (!player || !born) return;
     player->transform()->SetPosition(born->transform()->position());
+    // The lateral clamp comes from the road: its half width, less the body's own radius.
+    if (auto* pc = player->GetComponent<PlayerController>()) {
+        pc->roadWidth = road.LaneHalfWidth();
+        if (qv::CharacterController* capsule = pc->character.Get()) pc->radius = capsule->radius;
+    }
 }
 
 }  // namespace game

@@ -38,8 +38,23 @@ public:
     /// Authoring: one of the four land themes at random (never Water).
     void RandomTheme();
 
+    /// Where the road runs at distance `z`: its centre x, its top y and its half width, from the
+    /// solid parts' centre lines (gaps between parts, such as a water pool, are bridged). False
+    /// when `z` lies well beyond both ends of the road (the bonus area, far ahead).
+    bool LaneAt(float z, float& centreX, float& topY, float& halfWidth) const;
+    /// Half the width of the narrowest solid part (3 when there is none); known before the
+    /// parts are built.
+    float LaneHalfWidth() const;
+
 private:
     std::vector<RoadPart*> ActiveParts() const;
+    /// Samples the solid parts' centre lines (after they are built).
+    void BuildLane();
+
+    struct LanePoint {
+        float z, x, y, half;
+    };
+    std::vector<LanePoint> lane_;
 };
 
 }  // namespace game

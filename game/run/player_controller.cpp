@@ -16,7 +16,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/sound_manager.h"
+#include "game/level/road.h"
 #include "game/run/camera_controller.h"
+#include "game/run/finish_line_flags.h"
 #include "game/run/player_loader.h"
 
 namespace game {
@@ -92,11 +94,39 @@ void PlayerController::Update() {
     if (ignoreUpdate) return;
     const float dt = qv::Time::deltaTime();
     GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
-    if (manager && manager->inCity)
+    if (manager && manager->inCity) {
         CityWalk(dt);
-    else
+    } else {
         RunControl(dt);
+        CheckFallenOff();
+    }
     UpdateAnimState();
+}
+
+float PlayerController::LaneCentre(float z) const {
+    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
+    float x = 0, y = 0, half = 0;
+    if (road && road->LaneAt(z, x, y, half)) return x;
+    return offRoadCentre_;
+}
+
+void PlayerController::CheckFallenOff() {
+    // Not for a body already taken apart (it may drop as it likes) or past the finish line.
+    if (!CanSwipe || FinishLineFlags::Finished) return;
+    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
+    const qv::Vec3 at = transform()->position();
+    float x = 0, top = 0, half = 0;
+    if (!road || !road->LaneAt(at.z, x, top, half) || at.y > top - kFallDepth) return;
+    // However it got there, a body under the road would fall for ever with no result: the run
+    // is lost, and the body waits back on the road (where a revive goes on from).
+    qv::Log::Info("the player fell off the road at ", at.x, ", ", at.z);
+    FinishLineFlags::stop = true;
+    CanSwipe = false;
+    x_speed = y_speed = 0;
+    transform()->SetPosition({x, top, at.z});
+    ignoreUpdate = true;
 }
 
 float PlayerController::DecayToZero(float v, float amount) {
@@ -124,8 +154,11 @@ void PlayerController::FaceMotion() {
 
 void PlayerController::MoveStep(float dt, float x0) {
     y_speed += dt * gravity;
-    const float limit = roadWidth - radius;
-    const float x1 = std::clamp(x0 + dt * x_speed, radius - roadWidth, limit);
+    // Around the road's centre where it bends sideways (the body is a root object: local x is
+    // world x).
+    const float centre = LaneCentre(transform()->position().z);
+    const float limit = std::max(0.f, roadWidth - radius);
+    const float x1 = std::clamp(x0 + dt * x_speed, centre - limit, centre + limit);
     Move({x1 - x0, dt * y_speed, dt * z_speed});
 }
 
@@ -267,6 +300,7 @@ void PlayerController::Teleport(const qv::Vec3& position, const qv::Quat& rotati
     const qv::Vec3 correction = transform()->position() - Position();
     transform()->SetPosition(position + qv::Vec3(0, 0, 1) + correction);
     transform()->SetRotation(rotation);
+    offRoadCentre_ = transform()->position().x;
     ignoreUpdate = true;
     startIdleEvent.Invoke();
 

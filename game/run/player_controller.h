@@ -97,6 +97,18 @@ private:
     void Move(const qv::Vec3& motion);
     bool Grounded() const;
     static float DecayToZero(float v, float amount);
+    /// Centre x of the road the lateral clamp is taken around at distance `z`.
+    float LaneCentre(float z) const;
+    /// A body that has dropped clearly below the road ends the run as a loss.
+    void CheckFallenOff();
+
+    // Where the clamp is centred off the level road's lane (the bonus area): where the last
+    // teleport set the body down.
+    float offRoadCentre_ = 0;
+
+public:
+    /// How far below the road's top the body counts as fallen off.
+    static constexpr float kFallDepth = 6;
 };
 
 }  // namespace game

@@ -2,8 +2,23 @@
 // steers and stays on the road.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/window.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_hooks.h"
+
+#include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/services/analytics.h"
+#include "game/core/game_manager.h"
+#include "game/level/road.h"
+#include "game/run/finish_line_flags.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "tests/testing/game_harness.h"
@@ -57,6 +72,135 @@ TEST(Run, StartHoldAndDragRunsForwardSteersAndStaysOnTheRoad) {
     EXPECT_GT(end.y, -0.5) << "still on the road, not fallen through";
     EXPECT_LT(end.y, 1.0);
     EXPECT_FALSE(pc->GetPlayer()->Dead());
+}
+
+// Hard swipes to one edge, held there, on a straight road (level 2) and on one that bends
+// sideways (level 6): the body never leaves the road, whatever the drag.
+TEST(Run, HardSwipesNeverCarryTheBodyOffTheRoad) {
+    struct Case {
+        int level;
+        float pixels;  // one swipe, in 0.6 s
+    };
+    for (const Case c : {Case{2, 390}, Case{2, -390}, Case{6, 390}, Case{6, -390}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " swipe " + std::to_string(c.pixels));
+        LaunchOptions options;
+        options.level = c.level;
+        GameHarness game(options);
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30.0));
+        game.Frames(10);
+        ASSERT_TRUE(game.Tap("StartButton"));
+        game.Frames(2);
+        auto* pc = game.Find("PlayerController")->GetComponent<game::PlayerController>();
+        game::Road* road = game::GameManager::Instance()->GetLevelRoad().Get();
+        ASSERT_TRUE(road);
+        EXPECT_FLOAT_EQ(pc->roadWidth, 3) << "the road's half width";
+        EXPECT_FLOAT_EQ(pc->radius, 0.5f) << "the capsule's radius";
+        float worst = 0;
+        const Vec2 centre = game.ScreenCentre();
+        for (int swipe = 0; swipe < 6; ++swipe) {
+            game.Drag(centre, centre + Vec2(c.pixels, 0), 0.6);
+            game.PointerUp();
+            game.Frames(1);
+            const Vec3 at = pc->transform()->position();
+            float x = 0, top = 0, half = 0;
+            ASSERT_TRUE(road->LaneAt(at.z, x, top, half));
+            worst = std::max(worst, std::abs(at.x - x));
+            EXPECT_GT(at.y, top - 0.5f) << "fell at z " << at.z;
+        }
+        EXPECT_LE(worst, 3 - 0.5f + 0.05f) << "the body's edge stays on the road";
+        EXPECT_GT(worst, 2.f) << "the swipes did reach the edge";
+        EXPECT_FALSE(SceneLoaded("Result"));
+    }
+}
+
+// Whatever puts the body under the road, the run ends as a loss: the lose screen, reported as a
+// failed level, instead of a fall that never ends.
+TEST(Run, ABodyBelowTheRoadLosesTheRun) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30.0));
+    game.Frames(10);
+    ASSERT_TRUE(game.Tap("StartButton"));
+    game.PointerDown(game.ScreenCentre());
+    game.Seconds(0.5);
+    auto* pc = game.Find("PlayerController")->GetComponent<game::PlayerController>();
+    game.PointerUp();
+    game.Frames(1);
+    const Vec3 at = pc->transform()->position();
+    pc->transform()->SetPosition({at.x + 12, at.y, at.z});  // beside the road, in the air
+    ASSERT_TRUE(
+        game.RunUntil([] { return game::FinishLineFlags::stop || SceneLoaded("Result"); }, 1.0))
+        << "the fall was not noticed within a second";
+    ASSERT_TRUE(game.RunUntil([] { return Shown("ResultCanvas/LoseGroup"); }, 3));
+    int fails = 0;
+    for (auto& e : Analytics::events())
+        if (e.kind == "progression" && e.action == "fail" && e.name == "level_1") ++fails;
+    EXPECT_EQ(fails, 1);
+    EXPECT_GT(pc->transform()->position().y, -1.f) << "the body waits back on the road";
+}
+
+// Pictures for the docs: the body held at the road's edge on a bending level, and a row of
+// gates spanning the road just ahead of a runner who only holds.
+TEST(RunScreenshots, Windowed) {
+    const char* folder = std::getenv("QV_RUN_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "set QV_RUN_SCREENSHOTS to a folder to draw the road";
+    struct Shot {
+        const char* name;
+        int level;
+        float dragPixels;  // per swipe, repeated
+        float seconds;     // of running before the picture
+    };
+    for (const Shot s : {Shot{"road_edge.png", 6, 390, 5.5f}, Shot{"gate_row.png", 2, 0, 1.2f}}) {
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("qv_run_shots_" + std::to_string(s.level));
+        std::filesystem::remove_all(data);
+        LaunchOptions options;
+        options.dataDir = data.string();
+        options.level = s.level;
+        options.seed = 7;
+        AppRunner runner(options, game::Hooks());
+        ASSERT_TRUE(runner.Boot());
+        Window window;
+        ASSERT_TRUE(window.Open("Quorvane", options.width, options.height));
+        Vec2 pointer{270, 330};
+        auto frames = [&](int n, bool held) {
+            for (int i = 0; i < n; ++i) {
+                Input::FeedPointer(held, pointer);
+                window.PumpEvents();
+                runner.Step(1.0 / 60.0);
+                window.Swap();
+            }
+        };
+        for (int i = 0; i < 1200 && !GameObject::Find("StartButton"); ++i)
+            frames(1, false);
+        frames(20, false);
+        auto* start = GameObject::Find("StartButton")->GetComponent<RectTransform>();
+        pointer = start->ScreenRect().center();
+        frames(1, true);
+        frames(1, false);
+        pointer = {270, 330};
+        int frame = 0;
+        while (frame < int(s.seconds * 60)) {
+            // A hard swipe, then back to the middle of the glass with the finger up.
+            if (s.dragPixels != 0 && frame % 60 < 36) {
+                pointer.x = 90 + s.dragPixels * float(frame % 60) / 36.f;
+                frames(1, true);
+            } else if (s.dragPixels != 0 && frame % 60 < 40) {
+                pointer.x = 90;
+                frames(1, false);
+            } else {
+                frames(1, true);
+            }
+            ++frame;
+        }
+        window.PumpEvents();
+        runner.Step(1.0 / 60.0);
+        auto* renderer = runner.world().GetSystem<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->SaveScreenshot((std::filesystem::path(folder) / s.name).string()));
+        window.Swap();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/level_gen/level_plan.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,8 +89,13 @@ int IntroLevel(Beat b) {
     return 1000;
 }
 
-constexpr float kPairOffset = 2.0f;  // gate pairs stand clear of the centre line
-constexpr float kGateHalf = 1.4f;    // TallGate, WeightGate, TransGate triggers
+// A gate pair spans the road: each gate covers one half, edge to centre line, so any line
+// through the row meets exactly one of them.
+constexpr float kGateHalf = kRoadHalfWidth / 2;  // TallGate, WeightGate triggers
+constexpr float kPairOffset = kGateHalf;
+// The transformation gate stands alone on one side.
+constexpr float kTransGateOffset = 2.0f;
+constexpr float kTransGateHalf = 1.4f;
 constexpr float kBarrierHalf = 1.45f;
 constexpr float kBombHalf = 0.65f;
 constexpr float kCutterHalf = 1.3f;
@@ -415,10 +422,10 @@ void Builder::TransGate() {
     Item it;
     it.prefab = "Prefabs/Road/TransGate";
     it.name = "TransGate";
-    it.offset = kPairOffset * Side();
+    it.offset = kTransGateOffset * Side();
     it.overrides["#TransGate"] = {{"isTransTall", rng_.Chance(60)}};
     it.effect = {ElementKind::TransGate, "", ""};
-    it.halfWidth = kGateHalf;
+    it.halfWidth = kTransGateHalf;
     row.items.push_back(it);
     Advance(1);
 }
@@ -585,6 +592,32 @@ float LevelPlan::CentreAt(float z) const {
             x = x1;
         }
     return x;
+}
+
+std::vector<std::string> GateRowFaults(const LevelPlan& plan) {
+    std::vector<std::string> faults;
+    constexpr float kTolerance = 1e-3f;
+    for (const Row& row : plan.rows) {
+        std::vector<std::pair<float, float>> spans;
+        for (const Item& it : row.items)
+            if (it.effect.kind == ElementKind::TallGate ||
+                it.effect.kind == ElementKind::WeightGate)
+                spans.push_back({it.offset - it.halfWidth, it.offset + it.halfWidth});
+        if (spans.size() < 2) continue;
+        std::sort(spans.begin(), spans.end());
+        bool spansRoad = spans.front().first <= -kRoadHalfWidth + kTolerance &&
+                         spans.back().second >= kRoadHalfWidth - kTolerance;
+        for (size_t i = 1; i < spans.size(); ++i)
+            spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < kTolerance;
+        if (!spansRoad) {
+            char text[96];
+            std::snprintf(text, sizeof text,
+                          "level %d: the gate row at z %.1f does not span the road", plan.number,
+                          double(row.z));
+            faults.push_back(text);
+        }
+    }
+    return faults;
 }
 
 game::bot::PlanInput PlannerInput(const LevelPlan& plan) {

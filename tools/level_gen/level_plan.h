@@ -58,6 +58,14 @@ struct LevelPlan {
 /// The plan of level `number` (1..100); the same number always gives the same plan.
 LevelPlan MakePlan(int number);
 
+/// Half the road's width: every road part is this wide either side of its centre line.
+inline constexpr float kRoadHalfWidth = 3;
+
+/// The rows of a pair of height or width gates that leave a line across the road meeting no
+/// gate or both of them (a gap between the two, an overlap, or road left uncovered at an edge);
+/// one text per such row, empty when every pair spans the road.
+std::vector<std::string> GateRowFaults(const LevelPlan& plan);
+
 /// The flat element list the line planner reads, as the bot will see it on the road.
 game::bot::PlanInput PlannerInput(const LevelPlan& plan);
 

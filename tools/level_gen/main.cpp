@@ -50,7 +50,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[argc - 1];
     int differing = 0;
     for (int n = 1; n <= kLevels; ++n) {
-        const std::string text = level_gen::WriteLevel(level_gen::MakePlan(n));
+        const level_gen::LevelPlan plan = level_gen::MakePlan(n);
+        // Every pair of gates makes the runner choose: no line through a row misses both.
+        for (const std::string& fault : level_gen::GateRowFaults(plan)) {
+            std::fprintf(stderr, "level_gen: %s\n", fault.c_str());
+            ++differing;
+        }
+        const std::string text = level_gen::WriteLevel(plan);
         const std::filesystem::path file = dir / (level_gen::LevelName(n) + ".json");
         if (check) {
             if (!std::filesystem::exists(file) || ReadFile(file) != text) {

@@ -2,8 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection_json.h"
+#include "engine/core/transform.h"
 #include "engine/render/text_label_3d.h"
 #include "game/core/haptic.h"
+#include "game/level/group_element.h"
 #include "game/run/gates/road_contact.h"
 #include "game/run/player.h"
 
@@ -48,7 +50,17 @@ void ExpressionGate::Refresh() {
 
 void ExpressionGate::OnTriggerEnter(qv::Collider* other) {
     if (!IsPlayerCollider(other)) return;
+    // Spent already: its row partner was taken in the same step.
+    if (!gameObject()->activeInHierarchy()) return;
     gameObject()->SetActive(false);
+    // The gates of a row meet edge to edge across the road: a body on the seam touches both,
+    // and takes the first only. The choice of a row is one gate.
+    if (qv::Transform* row = transform()->parent(); row && row->GetComponent<GroupElement>())
+        for (int i = 0; i < row->childCount(); ++i) {
+            qv::GameObject* g = row->GetChild(i)->gameObject();
+            if (g != gameObject() && g->activeSelf() && g->GetComponent<ExpressionGate>())
+                g->SetActive(false);
+        }
     Player* body = BodyOf(other);
     if (!body) return;
     Apply(*body);

@@ -2,15 +2,19 @@
 // block that a level number can reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
+#include "engine/physics/collider.h"
 #include "engine/render/render_settings.h"
 #include "game/level/environment_part.h"
 #include "game/level/gameplay.h"
+#include "game/level/group_element.h"
 #include "game/level/road.h"
 #include "game/level/road_creator/solid_road.h"
+#include "game/run/gates/expression_gate.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace game {
@@ -88,6 +92,38 @@ TEST_F(LevelContentTest, EveryAuthoredLevelBuildsARoad) {
             EXPECT_TRUE(bridged) << "part " << i << " starts " << glm::distance(start, end)
                                  << " units from the previous part's end with no pool between";
         }
+        // A pair of gates spans the road edge to edge, meeting on the centre line: a runner who
+        // only holds on meets one gate of every row, and one only.
+        int pairs = 0;
+        level->VisitTree(true, [&](const qv::GameObject& g) {
+            if (!g.GetComponent<GroupElement>()) return true;
+            std::vector<std::pair<float, float>> spans;
+            for (int i = 0; i < g.transform()->childCount(); ++i) {
+                const qv::Transform* t = g.transform()->GetChild(i);
+                const auto* box = t->gameObject()->GetComponent<qv::BoxCollider>();
+                if (!box || !t->gameObject()->GetComponent<ExpressionGate>()) continue;
+                const float half = box->size.x * t->localScale().x * 0.5f;
+                spans.push_back({t->localPosition().x - half, t->localPosition().x + half});
+            }
+            if (spans.size() < 2) return true;
+            ++pairs;
+            std::sort(spans.begin(), spans.end());
+            EXPECT_NEAR(spans.front().first, -3, 1e-3) << g.name << ": road left uncovered";
+            EXPECT_NEAR(spans.back().second, 3, 1e-3) << g.name << ": road left uncovered";
+            for (size_t i = 1; i < spans.size(); ++i)
+                EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-3)
+                    << g.name << ": the two gates leave a gap or overlap";
+            return true;
+        });
+        EXPECT_GT(pairs, 0);
+        // The lateral clamp's lane runs the whole road, 3 either side of the centre.
+        for (float z = 0; z < road->Length; z += 5) {
+            float x = 0, top = 0, half = 0;
+            ASSERT_TRUE(road->LaneAt(z, x, top, half)) << z;
+            EXPECT_FLOAT_EQ(half, 3);
+            EXPECT_FLOAT_EQ(top, 0);
+        }
+        EXPECT_FLOAT_EQ(road->LaneHalfWidth(), 3);
         // Scenery of every block wears the road's theme.
         ASSERT_FALSE(road->environmentParts.empty());
         for (auto& block : road->environmentParts) {
