@@ -125,14 +125,18 @@ TEST(Run, ABodyBelowTheRoadLosesTheRun) {
     game.PointerDown(game.ScreenCentre());
     game.Seconds(0.5);
     auto* pc = game.Find("PlayerController")->GetComponent<game::PlayerController>();
+    // A clamp set far too wide (whatever the cause): hard swipes carry the body over the edge.
+    pc->roadWidth = 12;
+    const Vec2 centre = game.ScreenCentre();
+    // Over the edge, the body drops; a second of falling at most and the run is stopped there
+    // (the body waits back on the road), then the lose screen comes as after any death.
+    for (int i = 0; i < 8 && !pc->ignoreUpdate; ++i)
+        game.Drag(centre, centre + Vec2(390, 0), 0.6);
     game.PointerUp();
-    game.Frames(1);
-    const Vec3 at = pc->transform()->position();
-    pc->transform()->SetPosition({at.x + 12, at.y, at.z});  // beside the road, in the air
-    ASSERT_TRUE(
-        game.RunUntil([] { return game::FinishLineFlags::stop || SceneLoaded("Result"); }, 1.0))
-        << "the fall was not noticed within a second";
-    ASSERT_TRUE(game.RunUntil([] { return Shown("ResultCanvas/LoseGroup"); }, 3));
+    ASSERT_TRUE(pc->ignoreUpdate) << "the fall was not noticed";
+    EXPECT_FALSE(game::PlayerController::CanSwipe);
+    EXPECT_NEAR(pc->transform()->position().x, 0, 0.01) << "back on the road's centre";
+    ASSERT_TRUE(game.RunUntil([] { return Shown("ResultCanvas/LoseGroup"); }, 1.5));
     int fails = 0;
     for (auto& e : Analytics::events())
         if (e.kind == "progression" && e.action == "fail" && e.name == "level_1") ++fails;
