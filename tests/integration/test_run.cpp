@@ -116,7 +116,15 @@ TEST(Run, HardSwipesNeverCarryTheBodyOffTheRoad) {
 
 // Whatever puts the body under the road, the run ends as a loss: the lose screen, reported as a
 // failed level, instead of a fall that never ends.
+int Fails() {
+    int fails = 0;
+    for (auto& e : Analytics::events())
+        if (e.kind == "progression" && e.action == "fail" && e.name == "level_1") ++fails;
+    return fails;
+}
+
 TEST(Run, ABodyBelowTheRoadLosesTheRun) {
+    const int failsBefore = Fails();
     GameHarness game;
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30.0));
@@ -137,10 +145,7 @@ TEST(Run, ABodyBelowTheRoadLosesTheRun) {
     EXPECT_FALSE(game::PlayerController::CanSwipe);
     EXPECT_NEAR(pc->transform()->position().x, 0, 0.01) << "back on the road's centre";
     ASSERT_TRUE(game.RunUntil([] { return Shown("ResultCanvas/LoseGroup"); }, 1.5));
-    int fails = 0;
-    for (auto& e : Analytics::events())
-        if (e.kind == "progression" && e.action == "fail" && e.name == "level_1") ++fails;
-    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(Fails() - failsBefore, 1);
     EXPECT_GT(pc->transform()->position().y, -1.f) << "the body waits back on the road";
 }
 
@@ -155,7 +160,7 @@ TEST(RunScreenshots, Windowed) {
         float dragPixels;  // per swipe, repeated
         float seconds;     // of running before the picture
     };
-    for (const Shot s : {Shot{"road_edge.png", 6, 390, 5.5f}, Shot{"gate_row.png", 2, 0, 1.2f}}) {
+    for (const Shot s : {Shot{"road_edge.png", 6, 390, 5.5f}, Shot{"gate_row.png", 2, 0, 0.6f}}) {
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / ("qv_run_shots_" + std::to_string(s.level));
         std::filesystem::remove_all(data);
