@@ -1,10 +1,36 @@
 // quorvane: the game's executable.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/app/app_runner.h"
+#include "engine/assets/resources.h"
+#include "game/check/content_check.h"
 #include "game/game_hooks.h"
 
+namespace {
+
+/// `--check [--assets DIR] [FILES...]`: the content checker instead of the game.
+int Check(int argc, char** argv) {
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--assets" && i + 1 < argc) {
+            if (!qv::Resources::SetAssetsRoot(argv[++i])) return 2;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "quorvane --check: unknown option %s\n", a.c_str());
+            return 2;
+        } else {
+            files.push_back(a);
+        }
+    }
+    return game::check::RunCheck(files);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--check") return Check(argc, argv);
     qv::LaunchOptions options;
     std::string error;
     if (!options.Parse(argc, argv, error)) {

@@ -261,10 +261,16 @@ int TaskManager::Room(int type) {
     std::shared_ptr<BuildData> table = BuildData::Load();
     Profile* profile = Profile::Instance();
     if (!table || !profile) return kUnreachable;
+    return Room(type, *table,
+                [profile](const std::string& name) { return profile->GetBuildGrade(name); });
+}
+
+int TaskManager::Room(int type, const BuildData& table,
+                      const std::function<int(const std::string&)>& grade) {
+    if (type != 3 && type != 18 && type != 21) return kUnreachable;
     int64_t room = 0;
-    for (const BuildLockData& b : table->BuildLockList) {
-        const int64_t left =
-            std::max<int64_t>(0, int64_t(b.consumeNum) - profile->GetBuildGrade(b.name));
+    for (const BuildLockData& b : table.BuildLockList) {
+        const int64_t left = std::max<int64_t>(0, int64_t(b.consumeNum) - grade(b.name));
         if (left == 0) continue;
         if (type == 3)
             room += 1;

@@ -8,6 +8,8 @@
 //
 // Days come from DateTime::Now() (game/core/date_time.h), the one clock tests replace.
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -21,6 +23,7 @@ class GameObject;
 
 namespace game {
 
+struct BuildData;
 class TaskFinishView;
 
 class TaskManager : public Singleton<TaskManager> {
@@ -83,6 +86,9 @@ public:
     /// the buildings left to complete (3), and the body size (18) or coins (21) they still
     /// take. Only difficulty choices within this are dealt.
     static int Room(int type);
+    /// The same for `table` with the build grades `grade` gives (0 for a new player).
+    static int Room(int type, const BuildData& table,
+                    const std::function<int(const std::string&)>& grade);
     /// Types nothing in the game reports; they are never dealt.
     static bool Unreported(int type) { return type == 17; }
 

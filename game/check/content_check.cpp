@@ -1,0 +1,317 @@
+#include "game/check/content_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/app/engine_setup.h"
+#include "engine/assets/asset_files.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/prefab.h"
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/city/build_data.h"
+#include "game/core/game_const.h"
+#include "game/level/gameplay.h"
+#include "game/level/group_element.h"
+#include "game/level/road.h"
+#include "game/level/road_part.h"
+#include "game/register_types.h"
+#include "game/run/finish/finish_line.h"
+#include "game/run/gates/expression_gate.h"
+#include "game/shop/shop_data.h"
+#include "game/shop/upgrades/upgrade_button.h"
+#include "game/tasks/mission_data.h"
+#include "game/tasks/task_manager.h"
+
+namespace game::check {
+namespace {
+
+// Files keep two decimals: closer than this is the same place.
+constexpr float kTolerance = 0.02f;
+
+std::string Format(const char* fmt, double a, double b = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, fmt, a, b);
+    return text;
+}
+
+/// Collects the warnings and errors logged while it lives.
+class LogCollector {
+public:
+    explicit LogCollector(std::vector<std::string>& into) {
+        qv::Log::SetSink([&into](qv::LogLevel level, std::string_view m) {
+            if (level >= qv::LogLevel::Warning) into.emplace_back(m);
+        });
+    }
+    ~LogCollector() { qv::Log::SetSink(nullptr); }
+    LogCollector(const LogCollector&) = delete;
+    LogCollector& operator=(const LogCollector&) = delete;
+};
+
+/// A point of the road's centre line and the half width there.
+struct LanePoint {
+    qv::Vec3 centre;
+    float half;
+};
+
+std::vector<LanePoint> SampleLane(Road& road) {
+    std::vector<LanePoint> lane;
+    constexpr int kSteps = 64;
+    for (auto& part : road.roadParts)
+        for (int i = 0; i <= kSteps; ++i)
+            lane.push_back({part->GetPointAtTime(float(i) / kSteps), part->Width});
+    return lane;
+}
+
+/// The lane point nearest `p` along the road (by z), or none past either end.
+const LanePoint* LaneNear(const std::vector<LanePoint>& lane, const qv::Vec3& p) {
+    if (lane.empty()) return nullptr;
+    if (p.z < lane.front().centre.z - 0.5f || p.z > lane.back().centre.z + 0.5f) return nullptr;
+    const LanePoint* best = &lane.front();
+    for (const LanePoint& l : lane)
+        if (std::abs(l.centre.z - p.z) < std::abs(best->centre.z - p.z)) best = &l;
+    return best;
+}
+
+void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
+                std::vector<std::string>& faults) {
+    if (road.roadParts.empty()) {
+        faults.push_back(label + ": the road has no parts");
+        return;
+    }
+    // Consecutive parts join: each starts where the previous one ends, or a water pool (which
+    // brings its own sunken floor) fills the gap between them.
+    std::vector<float> pools;
+    level.VisitTree(true, [&](const qv::GameObject& g) {
+        if (g.name.rfind("WaterPool", 0) == 0) pools.push_back(g.transform()->position().z);
+        return true;
+    });
+    for (size_t i = 1; i < road.roadParts.size(); ++i) {
+        const qv::Vec3 end = road.roadParts[i - 1]->EndPoint();
+        const qv::Vec3 start = road.roadParts[i]->GetPointAtTime(0);
+        if (glm::distance(start, end) < kTolerance) continue;
+        bool bridged = false;
+        for (float z : pools)
+            bridged |= z >= end.z - 1 && z <= start.z + 1;
+        if (!bridged)
+            faults.push_back(label + ": road part " + std::to_string(i + 1) +
+                             Format(" starts %.2f units from the end of the part before it, with "
+                                    "no water pool between",
+                                    double(glm::distance(start, end))));
+    }
+
+    const std::vector<LanePoint> lane = SampleLane(road);
+    for (auto& part : road.roadParts) {
+        // Every road element (gates, gems, obstacles: the element layer) stands on the road.
+        const int elementMask = GameConst::Data().elementLayer;
+        auto isElement = [elementMask](const qv::GameObject& g) {
+            return g.layer >= 0 && g.layer < 31 && (elementMask & (1 << g.layer)) != 0;
+        };
+        part->gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
+            if (!isElement(g)) return true;
+            // An element's own parts may reach past its centre: only the outermost counts.
+            const qv::Transform* up = g.transform()->parent();
+            if (up && isElement(*up->gameObject())) return true;
+            const qv::Vec3 p = g.transform()->position();
+            const LanePoint* at = LaneNear(lane, p);
+            if (!at) {
+                faults.push_back(label + ": " + g.name +
+                                 Format(" at z %.1f stands beyond the road's ends", double(p.z)));
+                return true;
+            }
+            const float off = std::abs(p.x - at->centre.x);
+            if (off > at->half + kTolerance)
+                faults.push_back(label + ": " + g.name +
+                                 Format(" at z %.1f stands %.2f off the road's edge", double(p.z),
+                                        double(off - at->half)));
+            return true;
+        });
+        // Every row of gates spans the road.
+        for (GroupElement* row : part->gameObject()->GetComponentsInChildren<GroupElement>(true)) {
+            std::vector<std::pair<float, float>> spans;
+            float half = 0, z = 0;
+            for (ExpressionGate* gate :
+                 row->gameObject()->GetComponentsInChildren<ExpressionGate>(true)) {
+                const qv::Vec3 p = gate->transform()->position();
+                const LanePoint* at = LaneNear(lane, p);
+                auto* box = gate->GetComponent<qv::BoxCollider>();
+                if (!at || !box) continue;
+                const float reach = box->size.x * gate->transform()->lossyScale().x / 2;
+                spans.push_back({p.x - at->centre.x - reach, p.x - at->centre.x + reach});
+                half = at->half;
+                z = p.z;
+            }
+            if (spans.size() >= 2 && !GatesSpanRoad(spans, half))
+                faults.push_back(label + ": " + row->gameObject()->name +
+                                 Format(": the gate row at z %.1f does not span the road", z));
+        }
+    }
+}
+
+}  // namespace
+
+bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth) {
+    if (spans.empty()) return false;
+    std::sort(spans.begin(), spans.end());
+    bool spansRoad = spans.front().first <= -roadHalfWidth + kTolerance &&
+                     spans.back().second >= roadHalfWidth - kTolerance;
+    for (size_t i = 1; i < spans.size(); ++i)
+        spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < kTolerance;
+    return spansRoad;
+}
+
+std::vector<std::string> LevelFaults(const std::filesystem::path& file) {
+    // A file named on the checker's command line, anywhere on disk.
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {file.string() + ": cannot be read"};
+    std::stringstream text;
+    text << in.rdbuf();
+    return LevelFaults(file.string(), "Levels/" + file.stem().string(), text.str());
+}
+
+std::vector<std::string> ShippedLevelFaults(int level) {
+    const std::string resource = Gameplay::LevelResourcePath(level);
+    const std::string file = "Resources/" + resource + ".json";
+    std::string text;
+    if (!qv::AssetFiles::Read(file, text)) return {qv::AssetFiles::Describe(file) + ": missing"};
+    return LevelFaults(qv::AssetFiles::Describe(file), resource, text);
+}
+
+std::vector<std::string> LevelFaults(const std::string& label, const std::string& resourcePath,
+                                     const std::string& text) {
+    std::vector<std::string> faults;
+    // The level is built in a world of its own unless the caller has one.
+    std::unique_ptr<qv::World> world;
+    if (!qv::World::Current()) world = std::make_unique<qv::World>();
+    std::shared_ptr<qv::Prefab> prefab;
+    {
+        LogCollector log(faults);
+        prefab = qv::BuildPrefabFromText(resourcePath, label, text);
+    }
+    if (!prefab || !prefab->root) {
+        if (faults.empty()) faults.push_back(label + ": the level cannot be built");
+        return faults;
+    }
+    qv::GameObject* level = nullptr;
+    {
+        LogCollector log(faults);
+        level = qv::Instantiate(prefab->root.get());
+        qv::World::Current()->Step(1.0 / 60);
+    }
+    Road* road = level->GetComponent<Road>();
+    if (!road) {
+        faults.push_back(label + ": /components: the level's root has no Road");
+    } else {
+        if (!road->playerBornPos)
+            faults.push_back(label + ": /components: the road names no player start");
+        RoadFaults(label, *level, *road, faults);
+    }
+    const size_t finales = level->GetComponentsInChildren<FinishLine>(true).size();
+    if (finales != 1)
+        faults.push_back(label + ": the level has " + std::to_string(finales) +
+                         " finish lines (one is needed)");
+    qv::DestroyImmediate(level);
+    return faults;
+}
+
+std::vector<std::string> TaskFaults(const std::vector<Mission>& missions, const BuildData& build,
+                                    const std::string& label) {
+    std::vector<std::string> faults;
+    auto fresh = [](const std::string&) { return 0; };
+    for (int type = 1; type <= TaskManager::TOTAL_TASK; ++type) {
+        if (TaskManager::Unreported(type)) continue;
+        const std::string where = label + ": /missionList/" + std::to_string(type - 1);
+        if (size_t(type) > missions.size()) {
+            faults.push_back(where + ": task type " + std::to_string(type) + " has no row");
+            continue;
+        }
+        const Mission& row = missions[size_t(type - 1)];
+        const int room = TaskManager::Room(type, build, fresh);
+        const bool finishable = std::any_of(row.missionCount.begin(), row.missionCount.end(),
+                                            [room](int need) { return need > 0 && need <= room; });
+        if (!finishable)
+            faults.push_back(where + "/missionCount: task type " + std::to_string(type) +
+                             " can never be finished: every count asks more than play brings (" +
+                             std::to_string(room) + ")");
+    }
+    return faults;
+}
+
+std::vector<std::string> PriceFaults() {
+    std::vector<std::string> faults;
+    const ShopData shop;
+    const std::pair<const char*, const std::vector<ShopEntry>*> lists[] = {
+        {"skins", &shop.skinList}, {"hats", &shop.hatList}, {"items", &shop.itemList}};
+    for (const auto& [name, list] : lists) {
+        int last = 0;
+        for (const ShopEntry& e : *list) {
+            if (e.price <= 0) continue;  // the default look and the ad-only looks
+            if (e.price < last)
+                faults.push_back(std::string("shop ") + name + ": " + e.id + " costs " +
+                                 std::to_string(e.price) + ", less than the look before it (" +
+                                 std::to_string(last) + ")");
+            last = e.price;
+        }
+    }
+    auto hud = qv::Resources::Load<qv::Prefab>("Prefabs/Hud");
+    if (hud && hud->root)
+        for (UpgradeButton* button : hud->root->GetComponentsInChildren<UpgradeButton>(true)) {
+            constexpr int kLevels = 200;
+            for (int lv = 1; lv < kLevels; ++lv)
+                if (button->GetLevelCost(lv) < button->GetLevelCost(lv - 1)) {
+                    faults.push_back("Prefabs/Hud.json: " + button->gameObject()->name +
+                                     ": the upgrade after level " + std::to_string(lv) +
+                                     " costs less than the one before it");
+                    break;
+                }
+        }
+    return faults;
+}
+
+std::vector<std::string> TableFaults() {
+    std::vector<std::string> faults;
+    {
+        LogCollector log(faults);
+        std::shared_ptr<BuildData> build = BuildData::Load();
+        if (!build) {
+            faults.push_back("BuildData.json: the build table cannot be read");
+        } else {
+            auto tasks = TaskFaults(MissionData::LoadList(), *build, "MissionData.json");
+            faults.insert(faults.end(), tasks.begin(), tasks.end());
+        }
+        auto prices = PriceFaults();
+        faults.insert(faults.end(), prices.begin(), prices.end());
+    }
+    return faults;
+}
+
+int RunCheck(const std::vector<std::string>& files) {
+    qv::RegisterEngineTypes();
+    RegisterGameTypes();
+    size_t faultCount = 0;
+    auto report = [&faultCount](const std::vector<std::string>& faults) {
+        for (const std::string& f : faults)
+            std::fprintf(stderr, "%s\n", f.c_str());
+        faultCount += faults.size();
+    };
+    const bool all = files.empty();
+    const size_t levels = all ? size_t(Gameplay::LEVEL_LENGTH) : files.size();
+    if (all)
+        for (int n = 1; n <= Gameplay::LEVEL_LENGTH; ++n)
+            report(ShippedLevelFaults(n));
+    else
+        for (const std::string& f : files)
+            report(LevelFaults(std::filesystem::path(f)));
+    if (all) report(TableFaults());
+    std::printf("checked %zu level%s%s: %zu fault%s\n", levels, levels == 1 ? "" : "s",
+                all ? " and the tables" : "", faultCount, faultCount == 1 ? "" : "s");
+    return faultCount == 0 ? 0 : 1;
+}
+
+}  // namespace game::check
