@@ -54,29 +54,15 @@ public:
     LogCollector& operator=(const LogCollector&) = delete;
 };
 
-/// A point of the road's centre line and the half width there.
-struct LanePoint {
-    qv::Vec3 centre;
-    float half;
+/// The road's centre and half width at `p`'s distance, or none past either end of its parts.
+struct Lane {
+    float centreX = 0, topY = 0, half = 0;
 };
-
-std::vector<LanePoint> SampleLane(Road& road) {
-    std::vector<LanePoint> lane;
-    constexpr int kSteps = 64;
-    for (auto& part : road.roadParts)
-        for (int i = 0; i <= kSteps; ++i)
-            lane.push_back({part->GetPointAtTime(float(i) / kSteps), part->Width});
-    return lane;
-}
-
-/// The lane point nearest `p` along the road (by z), or none past either end.
-const LanePoint* LaneNear(const std::vector<LanePoint>& lane, const qv::Vec3& p) {
-    if (lane.empty()) return nullptr;
-    if (p.z < lane.front().centre.z - 0.5f || p.z > lane.back().centre.z + 0.5f) return nullptr;
-    const LanePoint* best = &lane.front();
-    for (const LanePoint& l : lane)
-        if (std::abs(l.centre.z - p.z) < std::abs(best->centre.z - p.z)) best = &l;
-    return best;
+bool LaneAt(const Road& road, const qv::Vec3& p, Lane& lane) {
+    const float first = road.roadParts.front()->GetPointAtTime(0).z;
+    const float last = road.roadParts.back()->EndPoint().z;
+    if (p.z < first - 0.5f || p.z > last + 0.5f) return false;
+    return road.LaneAt(p.z, lane.centreX, lane.topY, lane.half);
 }
 
 void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
@@ -106,7 +92,6 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
                                     double(glm::distance(start, end))));
     }
 
-    const std::vector<LanePoint> lane = SampleLane(road);
     for (auto& part : road.roadParts) {
         // Every road element (gates, gems, obstacles: the element layer) stands on the road.
         const int elementMask = GameConst::Data().elementLayer;
@@ -119,17 +104,17 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
             const qv::Transform* up = g.transform()->parent();
             if (up && isElement(*up->gameObject())) return true;
             const qv::Vec3 p = g.transform()->position();
-            const LanePoint* at = LaneNear(lane, p);
-            if (!at) {
+            Lane at;
+            if (!LaneAt(road, p, at)) {
                 faults.push_back(label + ": " + g.name +
                                  Format(" at z %.1f stands beyond the road's ends", double(p.z)));
                 return true;
             }
-            const float off = std::abs(p.x - at->centre.x);
-            if (off > at->half + kTolerance)
+            const float off = std::abs(p.x - at.centreX);
+            if (off > at.half + kTolerance)
                 faults.push_back(label + ": " + g.name +
                                  Format(" at z %.1f stands %.2f off the road's edge", double(p.z),
-                                        double(off - at->half)));
+                                        double(off - at.half)));
             return true;
         });
         // Every row of gates spans the road.
@@ -139,15 +124,15 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
             for (ExpressionGate* gate :
                  row->gameObject()->GetComponentsInChildren<ExpressionGate>(true)) {
                 const qv::Vec3 p = gate->transform()->position();
-                const LanePoint* at = LaneNear(lane, p);
+                Lane at;
                 auto* box = gate->GetComponent<qv::BoxCollider>();
-                if (!at || !box) continue;
+                if (!box || !LaneAt(road, p, at)) continue;
                 const float reach = box->size.x * gate->transform()->lossyScale().x / 2;
-                spans.push_back({p.x - at->centre.x - reach, p.x - at->centre.x + reach});
-                half = at->half;
+                spans.push_back({p.x - at.centreX - reach, p.x - at.centreX + reach});
+                half = at.half;
                 z = p.z;
             }
-            if (spans.size() >= 2 && !GatesSpanRoad(spans, half))
+            if (spans.size() >= 2 && !GatesSpanRoad(spans, half, kTolerance))
                 faults.push_back(label + ": " + row->gameObject()->name +
                                  Format(": the gate row at z %.1f does not span the road", z));
         }
@@ -156,13 +141,14 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
 
 }  // namespace
 
-bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth) {
+bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth,
+                   float tolerance) {
     if (spans.empty()) return false;
     std::sort(spans.begin(), spans.end());
-    bool spansRoad = spans.front().first <= -roadHalfWidth + kTolerance &&
-                     spans.back().second >= roadHalfWidth - kTolerance;
+    bool spansRoad = spans.front().first <= -roadHalfWidth + tolerance &&
+                     spans.back().second >= roadHalfWidth - tolerance;
     for (size_t i = 1; i < spans.size(); ++i)
-        spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < kTolerance;
+        spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < tolerance;
     return spansRoad;
 }
 
@@ -294,6 +280,7 @@ std::vector<std::string> TableFaults() {
 int RunCheck(const std::vector<std::string>& files) {
     qv::RegisterEngineTypes();
     RegisterGameTypes();
+    qv::Log::SetEnabled(true);  // the loaders' messages are the checker's findings
     size_t faultCount = 0;
     auto report = [&faultCount](const std::vector<std::string>& faults) {
         for (const std::string& f : faults)

@@ -26,8 +26,9 @@ std::vector<std::string> ShippedLevelFaults(int level);
 
 /// True when the spans (left, right across the road, from its centre line) of the gates of one
 /// row cover the road edge to edge with neither a gap nor an overlap, so any line through the
-/// row meets exactly one gate.
-bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth);
+/// row meets exactly one gate. Edges closer than `tolerance` meet.
+bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth,
+                   float tolerance);
 
 /// Task types that can be dealt but never finished by a new player: no row in the table, or
 /// every required count above what play can bring (`label` names the table in the messages).

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 
+#include "game/check/content_check.h"
+
 namespace level_gen {
 namespace {
 
@@ -604,12 +606,7 @@ std::vector<std::string> GateRowFaults(const LevelPlan& plan) {
                 it.effect.kind == ElementKind::WeightGate)
                 spans.push_back({it.offset - it.halfWidth, it.offset + it.halfWidth});
         if (spans.size() < 2) continue;
-        std::sort(spans.begin(), spans.end());
-        bool spansRoad = spans.front().first <= -kRoadHalfWidth + kTolerance &&
-                         spans.back().second >= kRoadHalfWidth - kTolerance;
-        for (size_t i = 1; i < spans.size(); ++i)
-            spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < kTolerance;
-        if (!spansRoad) {
+        if (!game::check::GatesSpanRoad(spans, kRoadHalfWidth, kTolerance)) {
             char text[96];
             std::snprintf(text, sizeof text,
                           "level %d: the gate row at z %.1f does not span the road", plan.number,

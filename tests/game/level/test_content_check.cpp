@@ -81,7 +81,7 @@ TEST_F(ContentCheckTest, GatesSpanTheRoadOnlyEdgeToEdgeWithoutGapOrOverlap) {
         {{{-3, 0}, {0, 2.9f}}, false},       {{}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(check::GatesSpanRoad(c.spans, 3), c.spans_road)
+        EXPECT_EQ(check::GatesSpanRoad(c.spans, 3, 0.02f), c.spans_road)
             << c.spans.size() << " gates, first " << (c.spans.empty() ? 0 : c.spans[0].first);
 }
 
