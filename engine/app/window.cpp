@@ -140,6 +140,17 @@ void Window::SetEvents(PlatformEvents* events) {
     impl_->screenSet = {-1, -1};  // the new handler hears the pixel scale at the next pump
 }
 
+void Window::SetSize(int width, int height) {
+    if (!impl_->window) return;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->UpdateScreen();
+}
+
+void Window::SetCurrent(bool current) {
+    if (!impl_->window || !impl_->context) return;
+    SDL_GL_MakeCurrent(impl_->window, current ? impl_->context : nullptr);
+}
+
 bool Window::PumpEvents() {
     Impl& im = *impl_;
     if (!im.window) return false;

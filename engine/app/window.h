@@ -35,6 +35,11 @@ public:
     void Swap();
     void SetVsync(bool on);
     void SetFullscreen(bool on);
+    /// Resizes the window (as a player dragging its corner would) and reports the new size.
+    void SetSize(int width, int height);
+    /// Makes the GL context current (the renderer draws) or releases it (frames step without
+    /// drawing, as a headless run does).
+    void SetCurrent(bool current);
     bool fullscreen() const;
     bool quitRequested() const;
 

@@ -54,6 +54,10 @@ public:
     static SafeInsets safeInsets();
     /// Negative insets count as 0; insets wider than the screen leave a safe area of one pixel.
     static void SetSafeInsets(SafeInsets insets);
+    /// Pixels at the bottom of the window kept for a strip the screens must leave free (the
+    /// banner ad's): canvases that keep clear of it lay out in the window above it.
+    static int reservedBottom();
+    static void SetReservedBottom(int pixels);
 };
 
 }  // namespace qv

@@ -152,6 +152,12 @@ void Screen::SetSafeInsets(SafeInsets insets) {
     S().safeInsets = {std::max(insets.left, 0.f), std::max(insets.top, 0.f),
                       std::max(insets.right, 0.f), std::max(insets.bottom, 0.f)};
 }
+int Screen::reservedBottom() {
+    return S().reservedBottom;
+}
+void Screen::SetReservedBottom(int pixels) {
+    S().reservedBottom = std::max(0, pixels);
+}
 void Screen::Set(int width, int height, float dpi) {
     S().screenWidth = width;
     S().screenHeight = height;

@@ -99,6 +99,7 @@ struct World::State {
     int screenWidth = 540, screenHeight = 960;
     float screenDpi = 160;
     SafeInsets safeInsets;
+    int reservedBottom = 0;
 };
 
 }  // namespace qv

@@ -23,6 +23,10 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 Color Lerp(const Color& a, const Color& b, float t);
+/// Relative luminance of an sRGB colour as readability rules define it: 0 black .. 1 white.
+float Luminance(const Color& c);
+/// Contrast ratio of two opaque colours, 1 .. 21; text a player must read wants 4.5 or more.
+float ContrastRatio(const Color& a, const Color& b);
 
 namespace Colors {
 inline constexpr Color White{1, 1, 1, 1};

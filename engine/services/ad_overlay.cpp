@@ -101,7 +101,7 @@ void AdOverlay::Build() {
     card->AddComponent<Image>()->color = Color::Hex(0xfdf6e3);
     auto* art =
         Element("Art", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {780, 620})->gameObject();
-    art->AddComponent<Image>()->color = Color::Hex(0x5b8cff);
+    art->AddComponent<Image>()->color = Color::Hex(0x3a64d8);
     Label("Product", art, {0, 0}, {700, 200}, "QUORVANE PLUS", 90, Colors::White, true);
     title_ = Label("Title", card, {0, 530}, {800, 110}, "", 72, Color::Hex(0x2a2450), true);
     countdown_ =
@@ -109,7 +109,7 @@ void AdOverlay::Build() {
 
     auto* more =
         Element("LearnMore", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -450}, {560, 130})->gameObject();
-    more->AddComponent<Image>()->color = Color::Hex(0x2ecc71);
+    more->AddComponent<Image>()->color = Color::Hex(0x1e8449);
     more->AddComponent<Button>()->onClick.AddListener([this] { Click(); });
     Label("Label", more, {0, 0}, {520, 110}, "Learn more", 56, Colors::White, true);
 
@@ -129,6 +129,8 @@ void AdOverlay::Refresh() {
         if (seconds > 0)
             countdown_->text =
                 (rewarded ? "Reward in " : "Ad ends in ") + std::to_string(seconds) + " s";
+        else if (card_.format == AdFormat::Banner)
+            countdown_->text = "Brought to you by our sponsor";
         else
             countdown_->text = rewarded ? "Reward earned!" : "Thanks for watching";
     }

@@ -250,9 +250,7 @@ void DemoAdNetwork::ShowBanner(const std::string& unit) {
     if (!banner_) {
         banner_ = std::make_unique<BannerStrip>();
         banner_->SetColor(bannerColor_);
-        banner_->SetClicked([this, unit] {
-            events(AdFormat::Banner).clicked.Raise(unit, Info(AdFormat::Banner, unit));
-        });
+        banner_->SetClicked([this] { ClickBanner(); });
     }
     bool wasVisible = banner_->visible();
     banner_->SetVisible(true);
@@ -283,8 +281,14 @@ bool DemoAdNetwork::bannerVisible() const {
     return banner_ && banner_->visible();
 }
 void DemoAdNetwork::ClickBanner() {
-    if (bannerVisible())
-        events(AdFormat::Banner).clicked.Raise(bannerUnit_, Info(AdFormat::Banner, bannerUnit_));
+    if (!bannerVisible()) return;
+    events(AdFormat::Banner).clicked.Raise(bannerUnit_, Info(AdFormat::Banner, bannerUnit_));
+    // A tap on the banner opens its advertiser's card, as a real banner opens its page; the
+    // player closes it at once (nothing is paid or owed).
+    if (overlayOpen()) return;
+    if (!overlay_) overlay_ = std::make_unique<AdOverlay>();
+    overlay_->Open(
+        {AdFormat::Banner, 0}, [](bool) {}, [this] { CloseOverlay(); });
 }
 
 }  // namespace qv

@@ -16,7 +16,9 @@ QV_REFLECT(Canvas) {
 QV_REFLECT(CanvasScaler) {
     t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("clearOfReservedBottom", &CanvasScaler::clearOfReservedBottom)
         .Field("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
@@ -33,6 +35,8 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending in log space keeps a 2x wider and 2x shorter window at scale 1 for match 0.5.
     float logWidth = std::log2(screen.x / referenceResolution.x);
     float logHeight = std::log2(screen.y / referenceResolution.y);
@@ -47,14 +51,24 @@ Rect Canvas::SafeArea() {
     return {left, bottom, std::max(w - left - in.right, 1.f), std::max(h - bottom - in.top, 1.f)};
 }
 
+Rect Canvas::area() const {
+    Rect safe = SafeArea();
+    auto* scaler = GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled() || !scaler->clearOfReservedBottom) return safe;
+    // The strip sits at the bottom of the safe area; a reserve that would leave less than half
+    // of it is not honoured.
+    float reserve = std::min(float(Screen::reservedBottom()), std::floor(safe.height / 2));
+    return {safe.x, safe.y + reserve, safe.width, safe.height - reserve};
+}
+
 float Canvas::scaleFactor() const {
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        return scaler->ScaleFor(SafeArea().size());
+        return scaler->ScaleFor(area().size());
     return 1;
 }
 
 Vec2 Canvas::size() const {
-    return SafeArea().size() / scaleFactor();
+    return area().size() / scaleFactor();
 }
 
 bool Canvas::isRootCanvas() const {

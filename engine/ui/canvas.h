@@ -26,6 +26,9 @@ public:
     /// The window less its safe-area insets, in pixels from the bottom left: what root canvases
     /// fill and scale to.
     static Rect SafeArea();
+    /// What this root canvas fills: the safe area, less the reserved bottom strip when it keeps
+    /// clear of it (in pixels from the bottom left).
+    Rect area() const;
     /// No canvas above this one.
     bool isRootCanvas() const;
     /// The root canvas this one belongs to (itself when it is a root).
@@ -51,9 +54,17 @@ class CanvasScaler final : public Component {
     QV_COMPONENT(CanvasScaler)
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    /// How ScaleWithScreenSize picks its scale: the blend of `matchWidthOrHeight`, or Expand,
+    /// the smaller of the two ratios, so the whole reference layout fits on every window shape
+    /// (a tall phone gets more height, a tablet more width, and nothing is cut at an edge).
+    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1 };
     bool IsBehaviour() const override { return false; }
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    /// The canvas lays out in the window above Screen::reservedBottom() (scaled to that area),
+    /// so nothing of it lies under the strip kept there.
+    bool clearOfReservedBottom = false;
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;
     /// Used by ConstantPixelSize.

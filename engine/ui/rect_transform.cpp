@@ -88,8 +88,9 @@ UiLayout TopLayout(const RectTransform& rt) {
     Vec2 screen = ScreenSize();
     const Canvas* canvas = rt.gameObject() ? rt.gameObject()->GetComponent<Canvas>() : nullptr;
     if (canvas) {
-        // A root canvas always fills the window's safe area, whatever its own anchors say.
-        const Rect safe = Canvas::SafeArea();
+        // A root canvas always fills the window's safe area (above a reserved strip it keeps clear
+        // of), whatever its own anchors say.
+        const Rect safe = canvas->area();
         float sf = canvas->scaleFactor();
         Vec2 size = safe.size() / sf;
         out.rect = {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};

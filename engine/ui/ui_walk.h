@@ -49,6 +49,9 @@ void WalkCanvases(Fn&& fn) {
         float sf = canvas->scaleFactor();
         root.layout.toScreen = Mat3(1.f);
         root.layout.toScreen[0][0] = root.layout.toScreen[1][1] = sf;
+        const Rect area = canvas->area();
+        root.layout.toScreen[2][0] = area.x;
+        root.layout.toScreen[2][1] = area.y;
         root.layout.rect = {0, 0, canvas->size().x, canvas->size().y};
         VisitNode(canvas->gameObject(), root, true, fn);
     }

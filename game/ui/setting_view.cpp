@@ -14,7 +14,8 @@ QV_REFLECT(SettingView) {
     t.Field("soundOnButton", &SettingView::soundOnButton)
         .Field("soundOffButton", &SettingView::soundOffButton)
         .Field("vibratioOnButton", &SettingView::vibratioOnButton)
-        .Field("vibratioOffButton", &SettingView::vibratioOffButton);
+        .Field("vibratioOffButton", &SettingView::vibratioOffButton)
+        .Field("privacyPanel", &SettingView::privacyPanel);
     t.Method("OnShowButton", &SettingView::OnShowButton);
     t.Method("OnCloseButton", &SettingView::OnCloseButton);
     t.Method("OnSoundOnButton", &SettingView::OnSoundOnButton);
@@ -22,6 +23,7 @@ QV_REFLECT(SettingView) {
     t.Method("OnVibratioOnButton", &SettingView::OnVibratioOnButton);
     t.Method("OnVibratioOffButton", &SettingView::OnVibratioOffButton);
     t.Method("OnPrivacyButton", &SettingView::OnPrivacyButton);
+    t.Method("OnPrivacyCloseButton", &SettingView::OnPrivacyCloseButton);
 }
 
 namespace {
@@ -87,12 +89,18 @@ void SettingView::OnVibratioOffButton() {
 void SettingView::OnPrivacyButton() {
     const std::string url = qv::ServiceSettings::Get(qv::setting::kPrivacyPolicyUrl);
     if (url.empty()) {
-        qv::Log::Warning("Settings: no privacy-policy address is set (",
-                         qv::ServiceSettings::EnvironmentName(qv::setting::kPrivacyPolicyUrl),
-                         " or settings.json)");
+        // Without an address the game's own copy of the policy answers the tap.
+        qv::Log::Info("Settings: no privacy-policy address is set (",
+                      qv::ServiceSettings::EnvironmentName(qv::setting::kPrivacyPolicyUrl),
+                      " or settings.json); showing the bundled policy");
+        Show(privacyPanel, true);
         return;
     }
     qv::UrlOpener::Open(url);
+}
+
+void SettingView::OnPrivacyCloseButton() {
+    Show(privacyPanel, false);
 }
 
 }  // namespace game

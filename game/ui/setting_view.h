@@ -19,6 +19,8 @@ public:
     qv::Handle<qv::GameObject> soundOffButton;
     qv::Handle<qv::GameObject> vibratioOnButton;
     qv::Handle<qv::GameObject> vibratioOffButton;
+    /// The game's own copy of the privacy policy, shown when no address is set.
+    qv::Handle<qv::GameObject> privacyPanel;
 
     /// Bound to the HUD's settings button: opens the panel, except while the item-shop guide
     /// runs (the guide wants the player's finger elsewhere).
@@ -31,6 +33,8 @@ public:
     void OnVibratioOffButton();
     /// Opens the privacy-policy page (the setting "privacy_policy_url") in the browser.
     void OnPrivacyButton();
+    /// Closes the bundled policy.
+    void OnPrivacyCloseButton();
 
     /// Shows each switch's look for the current settings.
     void Refresh();

@@ -88,5 +88,19 @@ TEST(SettingsAndRating, SoundSwitchedOffInTheSettingsPanelStaysOff) {
     std::filesystem::remove_all(dataDir);
 }
 
+// With no privacy-policy address set, the link still answers: the game's own copy of the
+// policy comes up over the settings and its button takes it away again.
+TEST(SettingsAndRating, ThePrivacyLinkWithoutAnAddressShowsTheBundledPolicy) {
+    ::unsetenv("QUORVANE_PRIVACY_POLICY_URL");
+    GameHarness game;
+    ASSERT_TRUE(BootToStart(game));
+    ASSERT_TRUE(game.Tap("SettingsButton"));
+    ASSERT_TRUE(game.Tap("Canvas/SettingsPanel/Card/PrivacyButton"));
+    EXPECT_TRUE(Shown(game, "Canvas/SettingsPanel/PrivacyPanel"));
+    ASSERT_TRUE(game.Tap("Canvas/SettingsPanel/PrivacyPanel/Card/OkButton"));
+    EXPECT_FALSE(Shown(game, "Canvas/SettingsPanel/PrivacyPanel"));
+    EXPECT_TRUE(Shown(game, "Canvas/SettingsPanel/Card")) << "back on the settings";
+}
+
 }  // namespace
 }  // namespace qv::testing

@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "engine/app/window.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_hooks.h"
 
@@ -47,11 +49,60 @@ bool GameHarness::Boot() {
     return runner_->Boot();
 }
 
+bool GameHarness::BootWindowed(int width, int height) {
+    options_.headless = false;
+    options_.width = width;
+    options_.height = height;
+    if (!Boot()) return false;
+    // Opened after the boot, as the windowed game does; the first pump reports its size.
+    window_ = std::make_unique<Window>();
+    if (!window_->Open("Quorvane", width, height)) return false;
+    PumpWindow();
+    // Frames step without drawing (as fast as headless ones); Screenshot draws its frame.
+    window_->SetCurrent(false);
+    return true;
+}
+
 void GameHarness::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         runner_->Step(1.0 / 60.0);
         ++frame_;
+        if (window_) PumpWindow();
     }
+}
+
+void GameHarness::PumpWindow() {
+    // The test is the finger: the X server's own pointer (resting over the window) is not.
+    Input::Feed feed = Input::PendingFeed();
+    window_->PumpEvents();
+    Input::SetPendingFeed(feed);
+}
+
+void GameHarness::Resize(int width, int height) {
+    if (!window_) return;
+    window_->SetSize(width, height);
+    // The X server resizes the drawable in its own time: give it a moment before drawing.
+    for (int i = 0; i < 20; ++i) {
+        PumpWindow();
+        ::usleep(10000);
+    }
+}
+
+bool GameHarness::Screenshot(const std::filesystem::path& png) {
+    if (!window_) return false;
+    window_->SetCurrent(true);
+    // Two drawn frames: the first uploads what was never drawn (textures, render targets).
+    for (int i = 0; i < 12; ++i) {
+        PumpWindow();
+        runner_->Step(1.0 / 60.0);
+        ++frame_;
+        if (i < 11) window_->Swap();
+    }
+    auto* renderer = runner_->world().GetSystem<Renderer>();
+    bool saved = renderer && renderer->SaveScreenshot(png.string());
+    window_->Swap();
+    window_->SetCurrent(false);
+    return saved;
 }
 
 void GameHarness::Seconds(double seconds) {
@@ -70,6 +121,7 @@ bool GameHarness::RunUntil(const std::function<bool()>& condition, double maxSec
 void GameHarness::Quit() {
     if (runner_) runner_->Shutdown();
     runner_.reset();
+    window_.reset();
 }
 
 void GameHarness::PointerDown(Vec2 at) {

@@ -12,6 +12,10 @@
 #include "engine/core/game_object.h"
 #include "engine/math/math.h"
 
+namespace qv {
+class Window;
+}
+
 namespace qv::testing {
 
 class GameHarness {
@@ -22,6 +26,14 @@ public:
 
     /// Boots; false when the boot scene could not be loaded.
     bool Boot();
+    /// Instead of running headless, boots into a window of `width` x `height` pixels (an X
+    /// display must be there, e.g. Xvfb). Frames step without drawing; Screenshot draws.
+    /// False when no window can be opened.
+    bool BootWindowed(int width, int height);
+    /// Resizes the window of a windowed run (the screens lay out again on the next frame).
+    void Resize(int width, int height);
+    /// Steps two more frames, drawing them, and writes the last as a PNG (windowed runs only).
+    bool Screenshot(const std::filesystem::path& png);
     void Frames(int count);
     void Seconds(double seconds);
     /// Steps until `condition` holds or `maxSeconds` of game frames pass; true when it held.
@@ -46,10 +58,13 @@ public:
     long frame() const { return frame_; }
 
 private:
+    void PumpWindow();
+
     std::filesystem::path dataDir_;
     bool ownsDataDir_ = false;
     LaunchOptions options_;
     std::unique_ptr<AppRunner> runner_;
+    std::unique_ptr<Window> window_;
     long frame_ = 0;
     Vec2 pointer_{0, 0};
 };

@@ -17,8 +17,10 @@ bool CanAfford(LookCategory category, int price, int coins, int money) {
 }
 
 PriceColors PriceColorsFor(bool affordable) {
-    if (affordable) return {qv::Color(1, 1, 1, 1), Rgb(251, 28, 168)};
-    return {Rgb(140, 140, 140), Rgb(249, 116, 38)};
+    // Both faces keep the price readable (4.5 : 1 and more): a deep pink on white when it can
+    // be bought, a burnt orange on a pale grey when it cannot.
+    if (affordable) return {qv::Color(1, 1, 1, 1), Rgb(214, 0, 132)};
+    return {Rgb(222, 222, 226), Rgb(168, 58, 0)};
 }
 
 std::string CurrentLookOf(ShopManager& shop, LookCategory category) {

@@ -150,6 +150,12 @@ TEST_F(DemoNetworkTest, BannerStripShowsOnceLoadedAndReportsClicks) {
     Run(1.1);
     EXPECT_TRUE(demo->bannerVisible());
     demo->ClickBanner();
+    // The tap is answered: the advertiser's card opens and closes at once when asked.
+    EXPECT_TRUE(demo->overlayOpen());
+    EXPECT_EQ(demo->overlayFormat(), AdFormat::Banner);
+    EXPECT_TRUE(GameObject::Find("DemoAdOverlay/Close"));
+    demo->CloseOverlay();
+    EXPECT_FALSE(demo->overlayOpen());
     demo->HideBanner("banner");
     EXPECT_FALSE(demo->bannerVisible());
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded", "clicked"}));

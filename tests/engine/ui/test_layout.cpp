@@ -21,6 +21,7 @@ struct ScaleCase {
     int width, height;
     float match;
     float scale;
+    bool expand = false;
 };
 
 class CanvasScaleTest : public UiTest, public ::testing::WithParamInterface<ScaleCase> {};
@@ -29,6 +30,9 @@ TEST_P(CanvasScaleTest, ScalesFromTheReferenceResolution) {
     const ScaleCase& c = GetParam();
     Screen::Set(c.width, c.height, 160);
     Canvas* canvas = MakeCanvas("Canvas", 0, c.match);
+    if (c.expand)
+        canvas->GetComponent<CanvasScaler>()->screenMatchMode =
+            CanvasScaler::ScreenMatchMode::Expand;
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
     EXPECT_NEAR(canvas->size().x * c.scale, float(c.width), 0.01f);
     EXPECT_NEAR(canvas->size().y * c.scale, float(c.height), 0.01f);
@@ -45,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{1080, 2400, 1, 1.25f}, ScaleCase{1440, 1920, 0, 4.f / 3},
                       ScaleCase{1440, 1920, 1, 1},
                       // Halfway in log space: the geometric mean of the ratios.
-                      ScaleCase{1440, 1920, 0.5f, 1.1547005f}, ScaleCase{2160, 960, 0.5f, 1}));
+                      ScaleCase{1440, 1920, 0.5f, 1.1547005f}, ScaleCase{2160, 960, 0.5f, 1},
+                      // Expand: the smaller ratio, so 1080 x 1920 units always fit (a 9:21
+                      // phone by its width, a 3:4 tablet by its height; the blend is ignored).
+                      ScaleCase{540, 1260, 0.5f, 0.5f, true}, ScaleCase{720, 960, 0.5f, 0.5f, true},
+                      ScaleCase{1080, 1920, 0.5f, 1, true}));
 
 struct InsetCase {
     const char* what;
@@ -96,6 +104,32 @@ TEST_F(UiTest, ConstantPixelSizeUsesTheGivenFactor) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
     scaler->SetEnabled(false);
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+}
+
+// A strip kept at the bottom (the banner's): a canvas that keeps clear of it lays out in the
+// window above it, scaled to that area, and taps find its elements there; other canvases still
+// fill the window; a reserve of more than half the window is not honoured.
+TEST_F(UiTest, CanvasesThatKeepClearOfTheReservedBottomLayOutAboveIt) {
+    Screen::Set(540, 960, 160);
+    Screen::SetReservedBottom(109);
+    Canvas* clear = MakeCanvas("Clear");
+    auto* scaler = clear->GetComponent<CanvasScaler>();
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    scaler->clearOfReservedBottom = true;
+    Canvas* full = MakeCanvas("Full");
+    // 1080 x 1920 units fit into 540 x 851 pixels at the height's ratio.
+    EXPECT_NEAR(clear->scaleFactor(), 851.f / 1920.f, 1e-5f);
+    RectTransform* bottomRow = MakeRect("Row", clear, {0, 0}, {1, 0}, {0, 50}, {0, 100});
+    RectTransform* fullRow = MakeRect("Row", full, {0, 0}, {1, 0}, {0, 50}, {0, 100});
+    EXPECT_NEAR(bottomRow->ScreenRect().y, 109, 0.01f);
+    EXPECT_NEAR(bottomRow->ScreenRect().max().y, 109 + 100 * 851.f / 1920.f, 0.01f);
+    EXPECT_NEAR(fullRow->ScreenRect().y, 0, 0.01f);
+    EXPECT_TRUE(bottomRow->ContainsScreenPoint({270, 120}));
+    EXPECT_FALSE(bottomRow->ContainsScreenPoint({270, 100}));
+    Screen::SetReservedBottom(600);
+    EXPECT_NEAR(bottomRow->ScreenRect().y, 480, 0.01f);
+    Screen::SetReservedBottom(0);
+    EXPECT_NEAR(bottomRow->ScreenRect().y, 0, 0.01f);
 }
 
 struct AnchorCase {

@@ -49,9 +49,15 @@ TEST(ShopRules, CurrencyOfEachCategory) {
 
 TEST(ShopRules, PriceColoursAreTheEightBitValues) {
     EXPECT_EQ(PriceColorsFor(true).image, qv::Color(1, 1, 1, 1));
-    EXPECT_EQ(PriceColorsFor(true).text, Rgb(251, 28, 168));
-    EXPECT_EQ(PriceColorsFor(false).image, Rgb(140, 140, 140));
-    EXPECT_EQ(PriceColorsFor(false).text, Rgb(249, 116, 38));
+    EXPECT_EQ(PriceColorsFor(true).text, Rgb(214, 0, 132));
+    EXPECT_EQ(PriceColorsFor(false).image, Rgb(222, 222, 226));
+    EXPECT_EQ(PriceColorsFor(false).text, Rgb(168, 58, 0));
+    // Each face reads at the bar for text a player decides by.
+    for (bool affordable : {true, false})
+        EXPECT_GE(
+            qv::ContrastRatio(PriceColorsFor(affordable).text, PriceColorsFor(affordable).image),
+            4.5f)
+            << affordable;
 }
 
 TEST(ShopRules, OnlyTheOpenTabHeaderIsChosen) {

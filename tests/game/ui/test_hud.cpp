@@ -5,14 +5,17 @@
 
 #include "engine/core/transform.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
+#include "game/run/finish_line_flags.h"
 #include "game/run/player_controller.h"
 #include "game/shop/shop_manager.h"
 #include "game/ui/collect_animation.h"
+#include "game/ui/finale_hide.h"
 #include "game/ui/global_coin.h"
 #include "game/ui/level_bar.h"
 #include "game/ui/start_play.h"
@@ -161,6 +164,26 @@ TEST_F(HudTest, CollectAnimationFliesEveryIconAndCompletes) {
     EXPECT_FLOAT_EQ(steps.back(), 1);
     for (auto& icon : fly->icons)
         EXPECT_FALSE(icon->gameObject()->activeSelf());
+}
+
+// The level label and dots leave the boss's arena to the boss: they fade out once the finish
+// line is crossed and are back for the next run.
+TEST_F(HudTest, FinaleHideFadesOutDuringTheFinishAndBackAfter) {
+    qv::GameObject* label = qv::GameObject::Create("Level");
+    auto* group = label->AddComponent<qv::CanvasGroup>();
+    label->AddComponent<FinaleHide>();
+    FinishLineFlags::Finished = false;
+    Frames(30);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    FinishLineFlags::Finished = true;
+    Frames(6);
+    EXPECT_GT(group->alpha, 0.f) << "a fade, not a cut";
+    EXPECT_LT(group->alpha, 1.f);
+    Frames(18);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    FinishLineFlags::Finished = false;
+    Frames(24);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
 }
 
 }  // namespace
