@@ -4,6 +4,7 @@
 #include "game/ui/circle.h"
 #include "game/ui/collect_animation.h"
 #include "game/ui/finale_hide.h"
+#include "game/ui/first_run_lesson.h"
 #include "game/ui/game_debug.h"
 #include "game/ui/global_coin.h"
 #include "game/ui/global_money.h"
@@ -21,6 +22,7 @@ namespace game {
 void RegisterUiTypes() {
     qv::TypeRegistry::Add<Circle>();
     qv::TypeRegistry::Add<FinaleHide>();
+    qv::TypeRegistry::Add<FirstRunLesson>();
     qv::TypeRegistry::Add<CollectAnimation>();
     qv::TypeRegistry::Add<GameDebug>();
     qv::TypeRegistry::Add<GlobalCoin>();

@@ -332,180 +332,180 @@ TEST(StartScreen, Level10ShowsTheMoneyCounterTheFirstTime) {
     game.Frames(3);
     EXPECT_TRUE(game::ShopManager::Instance()->ItemShopUnlocked());
     EXPECT_TRUE(Shown("Canvas/Hud/TopBar/Money"));
+}
 
-    // The cash counter follows a purchase paid in cash (coins do not move, so only the money
-    // change can tell it).
-    TEST_F(ShopScreen, TheCashCounterShowsWhatIsLeftAfterAnItemIsBought) {
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
-        shop()->SetItemShopUnlocked(true);
-        shop()->SetItemShopGuideState(2);
-        profile()->SetMoney(500);
-        Reopen();
-        EXPECT_EQ(Label("ShopCanvas/Wallet/Money/MoneyText"), "500");
-        TapAndWait("ShopCanvas/Tabs/ItemTab");
-        TapAndWait(std::string(kItems) + "Slot1");
-        ASSERT_EQ(profile()->Money(), 495);
-        EXPECT_EQ(Label("ShopCanvas/Wallet/Money/MoneyText"), "495");
+// The cash counter follows a purchase paid in cash (coins do not move, so only the money
+// change can tell it).
+TEST_F(ShopScreen, TheCashCounterShowsWhatIsLeftAfterAnItemIsBought) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopUnlocked(true);
+    shop()->SetItemShopGuideState(2);
+    profile()->SetMoney(500);
+    Reopen();
+    EXPECT_EQ(Label("ShopCanvas/Wallet/Money/MoneyText"), "500");
+    TapAndWait("ShopCanvas/Tabs/ItemTab");
+    TapAndWait(std::string(kItems) + "Slot1");
+    ASSERT_EQ(profile()->Money(), 495);
+    EXPECT_EQ(Label("ShopCanvas/Wallet/Money/MoneyText"), "495");
+}
+
+TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    shop()->SetItemShopGuideState(2);
+    shop()->Unlock("item10", true);
+    shop()->Unlock("skin3", false);
+    Reopen();
+    game::Player* body = Screen()->Player.Get();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->currentItemId, "item10");
+    const size_t models = body->itemModels.size();
+    auto before = body->itemModels.empty() ? nullptr : body->itemModels.front().Get();
+    TapAndWait(std::string(kSkins) + "Slot3");
+    EXPECT_EQ(body->savedMaterial, game::ShopManager::GetSkinMaterial("skin3"));
+    EXPECT_EQ(body->itemModels.size(), models);
+    if (before) {
+        EXPECT_NE(body->itemModels.front().Get(), before) << "item10 was shown again";
     }
+}
 
-    TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
-        shop()->SetItemShopGuideState(2);
-        shop()->Unlock("item10", true);
-        shop()->Unlock("skin3", false);
-        Reopen();
-        game::Player* body = Screen()->Player.Get();
-        ASSERT_NE(body, nullptr);
-        ASSERT_EQ(body->currentItemId, "item10");
-        const size_t models = body->itemModels.size();
-        auto before = body->itemModels.empty() ? nullptr : body->itemModels.front().Get();
-        TapAndWait(std::string(kSkins) + "Slot3");
-        EXPECT_EQ(body->savedMaterial, game::ShopManager::GetSkinMaterial("skin3"));
-        EXPECT_EQ(body->itemModels.size(), models);
-        if (before) {
-            EXPECT_NE(body->itemModels.front().Get(), before) << "item10 was shown again";
-        }
-    }
+TEST_F(ShopScreen, FreeCoinsAreGrantedAfterTheRewardedAd) {
+    Open(100);
+    // The demo network may still be filling an ad: tap until one plays; a headless run watches
+    // it to the end.
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            if (profile()->Coins() != 100) return true;
+            if (game.frame() % 120 == 0) game.Tap("ShopCanvas/FreeCoins/GetCoinButton");
+            return false;
+        },
+        60));
+    EXPECT_EQ(profile()->Coins(), 500);
+    EXPECT_TRUE(Played("levelup"));
+}
 
-    TEST_F(ShopScreen, FreeCoinsAreGrantedAfterTheRewardedAd) {
-        Open(100);
-        // The demo network may still be filling an ad: tap until one plays; a headless run watches
-        // it to the end.
-        EXPECT_TRUE(game.RunUntil(
-            [&] {
-                if (profile()->Coins() != 100) return true;
-                if (game.frame() % 120 == 0) game.Tap("ShopCanvas/FreeCoins/GetCoinButton");
-                return false;
-            },
-            60));
-        EXPECT_EQ(profile()->Coins(), 500);
-        EXPECT_TRUE(Played("levelup"));
-    }
+TEST_F(ShopScreen, AnAdOnlySkinIsUnlockedAndPutOnByItsAd) {
+    Open(0);
+    const std::string slot = std::string(kSkins) + "Slot8";
+    // The slot answers only once an ad is ready (its ad check looks every 2 s).
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            if (shop()->Owned("skin8")) return true;
+            if (game.frame() % 120 == 0) game.Tap(slot);
+            return false;
+        },
+        60));
+    game.Frames(12);  // the look is granted 0.1 s after the reward
+    EXPECT_EQ(shop()->CurrentSkin(), "skin8");
+    EXPECT_FALSE(Shown(slot + "/PlayGroup"));
+    EXPECT_TRUE(Shown(slot + "/Selected"));
+    EXPECT_EQ(Screen()->Player.Get()->savedMaterial, game::ShopManager::GetSkinMaterial("skin8"));
+    EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["currentSkin"], "skin8");
+}
 
-    TEST_F(ShopScreen, AnAdOnlySkinIsUnlockedAndPutOnByItsAd) {
-        Open(0);
-        const std::string slot = std::string(kSkins) + "Slot8";
-        // The slot answers only once an ad is ready (its ad check looks every 2 s).
-        EXPECT_TRUE(game.RunUntil(
-            [&] {
-                if (shop()->Owned("skin8")) return true;
-                if (game.frame() % 120 == 0) game.Tap(slot);
-                return false;
-            },
-            60));
-        game.Frames(12);  // the look is granted 0.1 s after the reward
-        EXPECT_EQ(shop()->CurrentSkin(), "skin8");
-        EXPECT_FALSE(Shown(slot + "/PlayGroup"));
-        EXPECT_TRUE(Shown(slot + "/Selected"));
-        EXPECT_EQ(Screen()->Player.Get()->savedMaterial,
-                  game::ShopManager::GetSkinMaterial("skin8"));
-        EXPECT_EQ(Saved(game::ShopManager::SAVE_NAME)["currentSkin"], "skin8");
-    }
+TEST_F(ShopScreen, StartScreenButtonShowsItsBadgeAndOpensTheShop) {
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    profile()->SetCoins(500);
+    // The start screen nests the button template; placed here as the start screen does.
+    auto prefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
+    ASSERT_TRUE(prefab && prefab->root);
+    GameObject* panel = game.Find("StartPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* button =
+        Instantiate(prefab->root.get(), panel->transform())->GetComponent<game::ShopButton>();
+    ASSERT_NE(button, nullptr);
+    game.Frames(2);
+    EXPECT_TRUE(button->Notice.Get()->activeInHierarchy());
+    EXPECT_FALSE(button->GuideImg.Get()->activeInHierarchy());
 
-    TEST_F(ShopScreen, StartScreenButtonShowsItsBadgeAndOpensTheShop) {
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
-        profile()->SetCoins(500);
-        // The start screen nests the button template; placed here as the start screen does.
-        auto prefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
-        ASSERT_TRUE(prefab && prefab->root);
-        GameObject* panel = game.Find("StartPanel");
-        ASSERT_NE(panel, nullptr);
-        auto* button =
-            Instantiate(prefab->root.get(), panel->transform())->GetComponent<game::ShopButton>();
-        ASSERT_NE(button, nullptr);
-        game.Frames(2);
-        EXPECT_TRUE(button->Notice.Get()->activeInHierarchy());
-        EXPECT_FALSE(button->GuideImg.Get()->activeInHierarchy());
+    AudioSystem::ResetCounters();
+    TapAndWait("ShopButton");
+    EXPECT_TRUE(Played("collect-02"));
+    ASSERT_TRUE(game.RunUntil([] { return Screen() != nullptr; }, 5));
+    EXPECT_FALSE(button->Notice.Get()->activeSelf());
+}
 
-        AudioSystem::ResetCounters();
-        TapAndWait("ShopButton");
-        EXPECT_TRUE(Played("collect-02"));
-        ASSERT_TRUE(game.RunUntil([] { return Screen() != nullptr; }, 5));
-        EXPECT_FALSE(button->Notice.Get()->activeSelf());
-    }
-
-    // Pictures of the shop for docs/screenshots, drawn in a real window (run under xvfb-run with
-    // QV_SHOP_SCREENSHOTS set to the folder to write to). Skipped otherwise.
-    TEST(ShopScreenshots, Windowed) {
-        const char* folder = std::getenv("QV_SHOP_SCREENSHOTS");
-        if (!folder) GTEST_SKIP() << "set QV_SHOP_SCREENSHOTS to a folder to draw the shop";
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "qv_shop_shots";
-        std::filesystem::remove_all(data);
-        LaunchOptions options;
-        options.dataDir = data.string();
-        options.seed = 7;
-        AppRunner runner(options, game::Hooks());
-        ASSERT_TRUE(runner.Boot());
-        Window window;
-        ASSERT_TRUE(window.Open("Quorvane", options.width, options.height));
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                window.PumpEvents();
-                runner.Step(1.0 / 60.0);
-                window.Swap();
-            }
-        };
-        auto shot = [&](const char* name) {
+// Pictures of the shop for docs/screenshots, drawn in a real window (run under xvfb-run with
+// QV_SHOP_SCREENSHOTS set to the folder to write to). Skipped otherwise.
+TEST(ShopScreenshots, Windowed) {
+    const char* folder = std::getenv("QV_SHOP_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "set QV_SHOP_SCREENSHOTS to a folder to draw the shop";
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "qv_shop_shots";
+    std::filesystem::remove_all(data);
+    LaunchOptions options;
+    options.dataDir = data.string();
+    options.seed = 7;
+    AppRunner runner(options, game::Hooks());
+    ASSERT_TRUE(runner.Boot());
+    Window window;
+    ASSERT_TRUE(window.Open("Quorvane", options.width, options.height));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
             window.PumpEvents();
             runner.Step(1.0 / 60.0);
-            auto* renderer = runner.world().GetSystem<Renderer>();
-            ASSERT_NE(renderer, nullptr);
-            EXPECT_TRUE(renderer->SaveScreenshot((std::filesystem::path(folder) / name).string()));
             window.Swap();
-        };
-        auto tap = [&](const std::string& path) {
-            auto* rect = GameObject::Find(path)->GetComponent<RectTransform>();
-            const Rect r = rect->ScreenRect();
-            Input::FeedPointer(true, r.center());
-            frames(1);
-            Input::FeedPointer(false, r.center());
-            frames(1);
-        };
-        for (int i = 0; i < 1200 && !GameObject::Find("StartPanel"); ++i)
-            frames(1);
-        ASSERT_NE(GameObject::Find("StartPanel"), nullptr);
-        frames(60);
-        auto* profile = game::Profile::Instance();
-        auto* shop = game::ShopManager::Instance();
-        profile->SetCoins(1250);
-        shop->Unlock("skin4", false);
-        shop->Unlock("hat2", false);
-        // The start screen with the shop button nested where the start screen places it.
-        auto buttonPrefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
-        ASSERT_TRUE(buttonPrefab && buttonPrefab->root);
-        Instantiate(buttonPrefab->root.get(), GameObject::Find("StartPanel")->transform());
-        frames(30);
-        shot("shop_button.png");
-        game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
-        frames(90);
-        shot("shop_skins.png");
+        }
+    };
+    auto shot = [&](const char* name) {
+        window.PumpEvents();
+        runner.Step(1.0 / 60.0);
+        auto* renderer = runner.world().GetSystem<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->SaveScreenshot((std::filesystem::path(folder) / name).string()));
+        window.Swap();
+    };
+    auto tap = [&](const std::string& path) {
+        auto* rect = GameObject::Find(path)->GetComponent<RectTransform>();
+        const Rect r = rect->ScreenRect();
+        Input::FeedPointer(true, r.center());
+        frames(1);
+        Input::FeedPointer(false, r.center());
+        frames(1);
+    };
+    for (int i = 0; i < 1200 && !GameObject::Find("StartPanel"); ++i)
+        frames(1);
+    ASSERT_NE(GameObject::Find("StartPanel"), nullptr);
+    frames(60);
+    auto* profile = game::Profile::Instance();
+    auto* shop = game::ShopManager::Instance();
+    profile->SetCoins(1250);
+    shop->Unlock("skin4", false);
+    shop->Unlock("hat2", false);
+    // The start screen with the shop button nested where the start screen places it.
+    auto buttonPrefab = Resources::Load<Prefab>("Prefabs/Shop/ShopButton");
+    ASSERT_TRUE(buttonPrefab && buttonPrefab->root);
+    Instantiate(buttonPrefab->root.get(), GameObject::Find("StartPanel")->transform());
+    frames(30);
+    shot("shop_button.png");
+    game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+    frames(90);
+    shot("shop_skins.png");
 
-        tap("ShopCanvas/Tabs/HatTab");
-        tap("ShopCanvas/Panel/HatGroup/Slot2");
-        frames(60);
-        shot("shop_hats.png");
+    tap("ShopCanvas/Tabs/HatTab");
+    tap("ShopCanvas/Panel/HatGroup/Slot2");
+    frames(60);
+    shot("shop_hats.png");
 
-        // Level 10 with money opens the item tab and starts the guide.
-        tap("ShopCanvas/CloseButton");
-        frames(30);
-        profile->SetLevel(10);
-        shop->SetItemShopUnlocked(true);
-        profile->SetMoney(60);
-        game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
-        frames(60);
-        tap("ShopCanvas/Tabs/ItemTab");
-        frames(20);
-        shot("shop_items_guide.png");
-        tap("ShopCanvas/Panel/ItemGroup/Slot1");
-        frames(60);
-        shot("shop_item_tip.png");
-        runner.Shutdown();
-        window.Close();
-        std::filesystem::remove_all(data);
-    }
+    // Level 10 with money opens the item tab and starts the guide.
+    tap("ShopCanvas/CloseButton");
+    frames(30);
+    profile->SetLevel(10);
+    shop->SetItemShopUnlocked(true);
+    profile->SetMoney(60);
+    game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+    frames(60);
+    tap("ShopCanvas/Tabs/ItemTab");
+    frames(20);
+    shot("shop_items_guide.png");
+    tap("ShopCanvas/Panel/ItemGroup/Slot1");
+    frames(60);
+    shot("shop_item_tip.png");
+    runner.Shutdown();
+    window.Close();
+    std::filesystem::remove_all(data);
+}
 
 }  // namespace
 }  // namespace qv::testing

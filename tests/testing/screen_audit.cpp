@@ -80,6 +80,7 @@ bool AdNetworkCanvas(const GameObject* root) {
 struct Layer {
     Rect rect;
     Color colour;
+    GameObject* object = nullptr;
 };
 
 std::string Fmt(const char* format, double a, double b = 0) {
@@ -131,7 +132,7 @@ ScreenAudit AuditScreen(bool bannerShown) {
             Color c = img->FinalColor(img->color, node.alpha);
             bool partial = img->type == Image::ImageType::Filled && img->fillAmount < 0.999f;
             if (c.a > 0.01f && !partial)
-                layers.push_back({Bounds(node.layout, node.layout.rect), c});
+                layers.push_back({Bounds(node.layout, node.layout.rect), c, go});
         }
         if (auto* text = go->GetComponent<Text>(); text && text->enabled()) {
             Color c = text->FinalColor(text->color, node.alpha);
@@ -222,6 +223,37 @@ ScreenAudit AuditScreen(bool bannerShown) {
         t.behind = worstBehind;
         t.overWorld = overWorld;
         audit.texts.push_back(t);
+    }
+
+    // An icon beside a label (a sibling picture smaller than the text's own panel) keeps off
+    // the glyphs: a coin drawn over the first digit of a total reads as another digit.
+    for (auto& [t, before] : texts) {
+        GameObject* label = t.text->gameObject();
+        Transform* parent = label->transform()->parent();
+        if (!parent) continue;
+        for (const Layer& l : layers) {
+            if (!l.object || l.object == label || l.object->transform()->parent() != parent)
+                continue;
+            if (l.colour.a < 0.5f ||
+                l.rect.width * l.rect.height >= 2 * t.glyphs.width * t.glyphs.height)
+                continue;
+            Rect in = Intersection(l.rect, t.glyphs);
+            if (in.width > 2 && in.height > 2)
+                audit.problems.push_back("text \"" + t.text->text + "\" (" + t.path +
+                                         ") runs into the icon " + PathOf(l.object));
+        }
+    }
+
+    // A panel parked outside the window (a banner waiting to slide in) stays wholly outside:
+    // a sliver of it along an edge reads as a stray strip.
+    for (const Layer& l : layers) {
+        if (!l.object || l.colour.a < 0.3f || l.rect.height < 8) continue;
+        Rect in = Intersection(l.rect, screen);
+        bool past = l.rect.y < screen.y - 1 || l.rect.max().y > screen.max().y + 1;
+        if (past && in.height > 1 && in.height < 0.2f * l.rect.height &&
+            in.width > 0.2f * screen.width)
+            audit.problems.push_back("a sliver of " + PathOf(l.object) +
+                                     " shows at the screen edge");
     }
 
     for (auto& c : buttons) {
