@@ -80,8 +80,9 @@ TEST(Run, HardSwipesNeverCarryTheBodyOffTheRoad) {
     struct Case {
         int level;
         float pixels;  // one swipe, in 0.6 s
+        float fromZ;   // held straight on to here first (level 6 has shifted 1.3 left by z 53)
     };
-    for (const Case c : {Case{2, 390}, Case{2, -390}, Case{6, 390}, Case{6, -390}}) {
+    for (const Case c : {Case{2, 390, 0}, Case{2, -390, 0}, Case{6, 390, 55}, Case{6, -390, 55}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " swipe " + std::to_string(c.pixels));
         LaunchOptions options;
         options.level = c.level;
@@ -98,6 +99,9 @@ TEST(Run, HardSwipesNeverCarryTheBodyOffTheRoad) {
         EXPECT_FLOAT_EQ(pc->radius, 0.5f) << "the capsule's radius";
         float worst = 0;
         const Vec2 centre = game.ScreenCentre();
+        game.PointerDown(centre);
+        ASSERT_TRUE(game.RunUntil([&] { return pc->transform()->position().z >= c.fromZ; }, 30));
+        game.PointerUp();
         for (int swipe = 0; swipe < 6; ++swipe) {
             game.Drag(centre, centre + Vec2(c.pixels, 0), 0.6);
             game.PointerUp();
