@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/image.h"
@@ -31,6 +33,7 @@
 #include "game/run/player.h"
 #include "game/shop/screen/shop_button.h"
 #include "game/shop/screen/shop_look_rules.h"
+#include "game/shop/screen/shop_preview_stage.h"
 #include "game/shop/screen/shop_scene.h"
 #include "game/shop/shop_manager.h"
 #include "tests/testing/game_harness.h"
@@ -348,6 +351,19 @@ TEST_F(ShopScreen, TheCashCounterShowsWhatIsLeftAfterAnItemIsBought) {
     TapAndWait(std::string(kItems) + "Slot1");
     ASSERT_EQ(profile()->Money(), 495);
     EXPECT_EQ(Label("ShopCanvas/Wallet/Money/MoneyText"), "495");
+}
+
+// The preview character is drawn at the size it is shown (one texture pixel per screen pixel),
+// not squeezed from a texture of another size.
+TEST_F(ShopScreen, ThePreviewIsDrawnAtTheSizeItIsShown) {
+    Open(0);
+    GameObject* preview = GameObject::Find("ShopCanvas/Stage/Preview");
+    ASSERT_NE(preview, nullptr);
+    const Rect shown = preview->GetComponent<RectTransform>()->ScreenRect();
+    const auto* texture = preview->GetComponent<game::ShopPreviewStage>()->texture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, int(std::lround(shown.width)));
+    EXPECT_EQ(texture->height, int(std::lround(shown.height)));
 }
 
 TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {

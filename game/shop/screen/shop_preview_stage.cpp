@@ -1,9 +1,13 @@
 #include "game/shop/screen/shop_preview_stage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/reflection_json.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 
 namespace game {
@@ -15,15 +19,28 @@ QV_REFLECT(ShopPreviewStage) {
 }
 
 void ShopPreviewStage::Awake() {
+    MakeTexture(textureWidth, textureHeight);
+}
+
+void ShopPreviewStage::MakeTexture(int width, int height) {
     qv::Camera* camera = previewCamera.Get();
     auto* image = GetComponent<qv::Image>();
     if (!camera || !image) return;
-    texture_ = qv::RenderTexture::Make(textureWidth, textureHeight);
+    texture_ = qv::RenderTexture::Make(width, height);
     camera->targetTexture = texture_;
     auto sprite = qv::Sprite::FromTexture(texture_);
     // A camera's texture keeps its rows bottom-up, the other way round from image files.
-    sprite->rect = {0, float(textureHeight), float(textureWidth), -float(textureHeight)};
+    sprite->rect = {0, float(height), float(width), -float(height)};
     image->sprite = sprite;
+}
+
+void ShopPreviewStage::LateUpdate() {
+    auto* rect = GetComponent<qv::RectTransform>();
+    if (!rect || !texture_) return;
+    const qv::Rect pixels = rect->ScreenRect();
+    const int w = std::max(16, int(std::lround(pixels.width)));
+    const int h = std::max(16, int(std::lround(pixels.height)));
+    if (w != texture_->width || h != texture_->height) MakeTexture(w, h);
 }
 
 void ShopPreviewStage::OnDestroy() {
