@@ -14,8 +14,13 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
 #include "game/city/build_data.h"
+#include "game/city/city.h"
+#include "game/city/city_group.h"
+#include "game/city/life/patrol_npc.h"
 #include "game/core/game_const.h"
 #include "game/level/gameplay.h"
 #include "game/level/group_element.h"
@@ -206,6 +211,63 @@ std::vector<std::string> LevelFaults(const std::string& label, const std::string
     return faults;
 }
 
+std::vector<std::string> CityFaults(const std::string& label, qv::GameObject& map) {
+    std::vector<std::string> faults;
+    auto* surface = map.GetComponent<qv::NavMeshSurface>();
+    qv::NavMesh* mesh = surface ? surface->navMesh() : nullptr;
+    if (!mesh) return {label + ": the map has no walkable area"};
+    constexpr float kNear = 0.5f;  // metres between a point and the walkable area
+    for (PatrolNpc* npc : map.GetComponentsInChildren<PatrolNpc>(true)) {
+        const std::string who = label + ": " + npc->gameObject()->name;
+        const auto& points = npc->patrolPoints;
+        if (points.size() < 2) faults.push_back(who + " has fewer than two patrol points");
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (!points[i]) {
+                faults.push_back(who + ": patrol point " + std::to_string(i) + " is missing");
+                continue;
+            }
+            const qv::Vec3 a = points[i]->position();
+            qv::Vec3 on;
+            if (!mesh->SamplePosition(a, kNear, on) || glm::length(on - a) > kNear) {
+                faults.push_back(
+                    who + ": patrol point " + std::to_string(i) +
+                    Format(" at (%.1f, %.1f) is off the walkable area", double(a.x), double(a.z)));
+                continue;
+            }
+            // Each leg of the loop can be walked to its end.
+            const auto& next = points[(i + 1) % points.size()];
+            if (!next) continue;
+            const qv::Vec3 b = next->position();
+            std::vector<qv::Vec3> path;
+            bool complete = false;
+            if (!mesh->FindPath(a, b, path, &complete) || !complete || path.empty() ||
+                glm::length(path.back() - b) > kNear)
+                faults.push_back(who + ": the walk from patrol point " + std::to_string(i) +
+                                 " to the next cannot be made");
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> ShippedCityFaults() {
+    std::vector<std::string> faults;
+    for (int number = 1;
+         qv::Resources::Exists(typeid(qv::Prefab), CityGroup::CityResourcePath(number)); ++number) {
+        std::unique_ptr<qv::World> world;
+        if (!qv::World::Current()) world = std::make_unique<qv::World>();
+        LogCollector log(faults);
+        const std::string path = CityGroup::CityResourcePath(number);
+        auto prefab = qv::Resources::Load<qv::Prefab>(path);
+        if (!prefab || !prefab->root) continue;  // the loader said why
+        qv::GameObject* map = qv::Instantiate(prefab->root.get());
+        qv::World::Current()->Step(1.0 / 60);
+        auto found = CityFaults(path + ".json", *map);
+        faults.insert(faults.end(), found.begin(), found.end());
+        qv::DestroyImmediate(map);
+    }
+    return faults;
+}
+
 std::vector<std::string> TaskFaults(const std::vector<Mission>& missions, const BuildData& build,
                                     const std::string& label) {
     std::vector<std::string> faults;
@@ -296,8 +358,10 @@ int RunCheck(const std::vector<std::string>& files) {
         for (const std::string& f : files)
             report(LevelFaults(std::filesystem::path(f)));
     if (all) report(TableFaults());
+    if (all) report(ShippedCityFaults());
     std::printf("checked %zu level%s%s: %zu fault%s\n", levels, levels == 1 ? "" : "s",
-                all ? " and the tables" : "", faultCount, faultCount == 1 ? "" : "s");
+                all ? ", the city maps and the tables" : "", faultCount,
+                faultCount == 1 ? "" : "s");
     return faultCount == 0 ? 0 : 1;
 }
 

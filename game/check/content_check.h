@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace qv {
+class GameObject;
+}
+
 namespace game {
 
 struct BuildData;
@@ -29,6 +33,12 @@ std::vector<std::string> ShippedLevelFaults(int level);
 /// row meets exactly one gate. Edges closer than `tolerance` meet.
 bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth,
                    float tolerance);
+
+/// The faults of a city map built in the world (`label` names its file): every townsperson's
+/// patrol point on the walkable area, and every leg of the loop walkable to its end.
+std::vector<std::string> CityFaults(const std::string& label, qv::GameObject& map);
+/// The same for every shipped city map.
+std::vector<std::string> ShippedCityFaults();
 
 /// Task types that can be dealt but never finished by a new player: no row in the table, or
 /// every required count above what play can bring (`label` names the table in the messages).

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
+#include "engine/core/transform.h"
 #include "game/check/content_check.h"
+#include "game/city/city.h"
+#include "game/city/city_group.h"
+#include "game/city/life/patrol_npc.h"
 #include "source_paths.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -94,6 +99,26 @@ TEST_F(ContentCheckTest, ATaskTypeNoCountOfWhichPlayCanBringIsReported) {
                           "be finished"),
               std::string::npos)
         << faults;
+}
+
+TEST_F(ContentCheckTest, APatrolPointOffTheWalkableAreaIsReported) {
+    EXPECT_EQ(Joined(check::ShippedCityFaults()), "") << "the shipped maps";
+    auto prefab = qv::Resources::Load<qv::Prefab>(CityGroup::CityResourcePath(1));
+    ASSERT_TRUE(prefab && prefab->root);
+    qv::GameObject* map = qv::Instantiate(prefab->root.get());
+    Frames(1);
+    auto npcs = map->GetComponentsInChildren<PatrolNpc>(true);
+    ASSERT_FALSE(npcs.empty());
+    ASSERT_GE(npcs[0]->patrolPoints.size(), 2u);
+    EXPECT_EQ(Joined(check::CityFaults("City1.json", *map)), "");
+    // Into the sea, far past the streets.
+    npcs[0]->patrolPoints[1]->SetPosition(qv::Vec3(400, 0, 400));
+    const std::string faults = Joined(check::CityFaults("City1.json", *map));
+    EXPECT_NE(faults.find("City1.json: " + npcs[0]->gameObject()->name +
+                          ": patrol point 1 at (400.0, 400.0) is off the walkable area"),
+              std::string::npos)
+        << faults;
+    qv::DestroyImmediate(map);
 }
 
 }  // namespace
