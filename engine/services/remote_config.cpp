@@ -13,7 +13,9 @@ bool ParseRemoteConfig(std::string_view text, RemoteValues& out, std::string& er
     nlohmann::ordered_json j;
     try {
         j = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Bad syntax, and also numbers out of the double range (1e400), which the parser
+        // reports as out_of_range rather than as a parse error.
         error = std::string("not JSON: ") + e.what();
         return false;
     }

@@ -26,14 +26,19 @@ bool ParseNumber(std::string_view text, T& out) {
     return true;
 }
 
-// Reads one remote value; text that is not a number keeps the value in force.
+// Reads one remote value. Only a plain number inside [low, high] is taken: anything else (no
+// number, " 30", "nan", "inf", a negative interval) would switch ads off or show one at every
+// break, so the key's default applies instead, with a warning naming the key.
 template <class T>
-T RemoteNumber(const char* key, const char* fallback, T current) {
+T RemoteNumber(const char* key, const char* fallback, T low, T high) {
     std::string text = qv::Analytics::GetRemoteConfigValue(key, fallback);
     T value{};
-    if (ParseNumber(text, value)) return value;
-    qv::Log::Warning("remote value ", key, " is not a number: \"", text, "\"; keeping ", current);
-    return current;
+    if (ParseNumber(text, value) && value >= low && value <= high) return value;
+    T standard{};
+    ParseNumber(std::string_view(fallback), standard);
+    qv::Log::Warning("remote value ", key, " \"", text, "\" is not a number from ", low, " to ",
+                     high, "; using ", standard);
+    return standard;
 }
 
 // Shortest decimal form: 25, not 25.0.
@@ -128,10 +133,12 @@ void BaseAdsManager::OnApplicationPauseOnAds(bool isPaused) {
 }
 
 void BaseAdsManager::MyOnRemoteConfigsUpdateFunction() {
-    INTER_ADS = RemoteNumber<float>("INTER_ADS", "25", INTER_ADS);
-    START_ADS_LV = RemoteNumber<int32_t>("START_ADS_LV", "3", START_ADS_LV);
-    AFK_ADS = float(RemoteNumber<int32_t>("AFK_ADS", "20", int32_t(AFK_ADS)));
-    FORCE_ADS = float(RemoteNumber<int32_t>("FORCE_ADS", "60", int32_t(FORCE_ADS)));
+    // Times from one second to a day; the ads start level from level 1.
+    constexpr int32_t kDay = 24 * 60 * 60;
+    INTER_ADS = RemoteNumber<float>("INTER_ADS", "25", 1.f, float(kDay));
+    START_ADS_LV = RemoteNumber<int32_t>("START_ADS_LV", "3", 1, 1000000);
+    AFK_ADS = float(RemoteNumber<int32_t>("AFK_ADS", "20", 1, kDay));
+    FORCE_ADS = float(RemoteNumber<int32_t>("FORCE_ADS", "60", 1, kDay));
     qv::Log::Info(Shortest(INTER_ADS), "_", START_ADS_LV);
     qv::Log::Info(Shortest(AFK_ADS), "_", Shortest(FORCE_ADS));
 }

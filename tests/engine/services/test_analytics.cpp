@@ -88,6 +88,8 @@ TEST(RemoteConfigParseTest, AcceptsTextAndNumbersOnly) {
         {R"({"A": [1]})", false, "", ""},
         {R"([1, 2])", false, "", ""},
         {R"({"A": )", false, "", ""},
+        {R"({"A": 1e400})", false, "", ""},
+        {R"({"A": -1e400, "B": "5"})", false, "", ""},
         {"", false, "", ""},
     };
     for (auto& c : table) {

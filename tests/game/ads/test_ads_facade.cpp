@@ -66,8 +66,71 @@ TEST_F(AdsTest, RemoteValuesApplyAndAChangedFileIsReadAgain) {
     data.Write("remote_config.json", R"({"INTER_ADS": "45", "AFK_ADS": "not a number"})");
     Run(1.5);  // the file is looked at about once a second
     EXPECT_EQ(BaseAdsManager::INTER_ADS, 45);
-    EXPECT_EQ(BaseAdsManager::AFK_ADS, 20) << "a value that is no number keeps the one in force";
+    EXPECT_EQ(BaseAdsManager::AFK_ADS, 20) << "a value that is no number gives the default";
     EXPECT_EQ(BaseAdsManager::START_ADS_LV, 3);
+}
+
+// A remote value is taken only as a plain number in its key's range; anything else gives the
+// key's default (not the value in force) and one warning naming the key.
+TEST_F(AdsTest, RemoteValuesOutsideTheirRangeGiveTheDefaultWithAWarning) {
+    struct Case {
+        const char* key;
+        const char* written;  // the member's JSON value
+        float expected;
+        bool warns;
+    };
+    const Case table[] = {
+        {"INTER_ADS", R"("abc")", 25, true},
+        {"INTER_ADS", R"(" 30")", 25, true},
+        {"INTER_ADS", R"("30 ")", 25, true},
+        {"INTER_ADS", R"("nan")", 25, true},
+        {"INTER_ADS", R"("inf")", 25, true},
+        {"INTER_ADS", R"("-5")", 25, true},
+        {"INTER_ADS", "0", 25, true},
+        {"INTER_ADS", "0.5", 25, true},
+        {"INTER_ADS", "1", 1, false},
+        {"INTER_ADS", "86400", 86400, false},
+        {"INTER_ADS", "86401", 25, true},
+        {"INTER_ADS", "1e30", 25, true},
+        {"START_ADS_LV", "0", 3, true},
+        {"START_ADS_LV", R"("1")", 1, false},
+        {"START_ADS_LV", "99999999999", 3, true},
+        {"AFK_ADS", R"("30.5")", 20, true},
+        {"AFK_ADS", R"("-1")", 20, true},
+        {"FORCE_ADS", "-1", 60, true},
+        {"FORCE_ADS", R"("86400")", 86400, false},
+        {"FORCE_ADS", R"("86401")", 60, true},
+        {"FORCE_ADS", R"("2147483648")", 60, true},
+    };
+    MakeManager();
+    auto inForce = [](const std::string& key) -> float {
+        if (key == "INTER_ADS") return BaseAdsManager::INTER_ADS;
+        if (key == "START_ADS_LV") return float(BaseAdsManager::START_ADS_LV);
+        if (key == "AFK_ADS") return BaseAdsManager::AFK_ADS;
+        return BaseAdsManager::FORCE_ADS;
+    };
+    for (const Case& c : table) {
+        // First a good value, so that "keeps the value in force" cannot pass for the default.
+        data.Write("remote_config.json", std::string(R"({")") + c.key + R"(": 45})");
+        ASSERT_TRUE(qv::Analytics::CheckRemoteConfigNow());
+        ASSERT_EQ(inForce(c.key), 45) << c.key;
+        logs.Clear();
+        data.Write("remote_config.json", std::string(R"({")") + c.key + R"(": )" + c.written + "}");
+        ASSERT_TRUE(qv::Analytics::CheckRemoteConfigNow());
+        EXPECT_EQ(inForce(c.key), c.expected) << c.key << " " << c.written;
+        int warnings = 0;
+        for (const std::string& line : logs.lines())
+            warnings += line.find(std::string("remote value ") + c.key) != std::string::npos;
+        EXPECT_EQ(warnings, c.warns ? 1 : 0) << c.key << " " << c.written;
+    }
+}
+
+// An out-of-range number in the file is a damaged file, not a crash: every value falls back.
+TEST_F(AdsTest, AnUnreadableNumberInTheFileLeavesTheDefaults) {
+    data.Write("remote_config.json", R"({"INTER_ADS": 1e400, "FORCE_ADS": "90"})");
+    MakeManager();
+    EXPECT_EQ(BaseAdsManager::INTER_ADS, 25);
+    EXPECT_EQ(BaseAdsManager::FORCE_ADS, 60);
 }
 
 TEST_F(AdsTest, ASecondManagerDestroysItselfAndLeavesTheFirst) {
