@@ -1,6 +1,10 @@
 #include "engine/app/app_runner.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -20,6 +24,29 @@
 #include "engine/storage/prefs.h"
 
 namespace qv {
+namespace {
+// Set by SIGINT / SIGTERM (Ctrl-C, the desktop closing, a shutdown): the frame loop ends and the
+// game quits the normal way, with its quit notifications and final writes.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal while quitting ends the process as it would without the handler.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+}  // namespace
+
+bool AppRunner::StopRequested() {
+    return stopSignal != 0 || Application::quitRequested();
+}
 
 AppRunner::AppRunner(LaunchOptions options, GameHooks hooks)
     : options_(std::move(options)), hooks_(std::move(hooks)) {
@@ -38,20 +65,40 @@ World& AppRunner::world() {
 int AppRunner::Run() {
     if (options_.prefsGet || options_.prefsDump) return RunStoreCommand();
     if (options_.analyticsDump) {
-        Prefs::Open(options_.dataDir);
+        Prefs::Open(options_.dataDir, StoreAccess::ReadOnly);
         int code = PrintAnalyticsDump(std::cout);
         Prefs::Close();
         return code;
     }
+    if (!options_.dumpScene.empty()) {
+        // Find out now, not after the whole run, that the dump has nowhere to go.
+        std::ofstream probe(options_.dumpScene, std::ios::app);
+        if (!probe) {
+            std::fprintf(stderr, "quorvane: cannot write the scene dump %s: %s\n",
+                         options_.dumpScene.c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
+    CatchStopSignals();
     if (!Boot()) return 1;
     int code = options_.headless ? RunHeadless() : RunWindowed();
     if (code == 0) code = Application::exitCode();
     Shutdown();
-    return code;
+    if (stopSignal) Log::Info("quit on signal ", int(stopSignal));
+    return code != 0 ? code : dumpFailed_ ? 1 : 0;
 }
 
 int AppRunner::RunStoreCommand() {
-    Prefs::Open(options_.dataDir);
+    // Looking only: a damaged file stays where it is, a missing one is not created (and holds
+    // no values).
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(
+        std::filesystem::path(options_.dataDir) / KeyValueStore::kFileName, ec);
+    if (exists && !Prefs::Open(options_.dataDir, StoreAccess::ReadOnly)) {
+        std::fprintf(stderr, "quorvane: cannot read the store in %s\n", options_.dataDir.c_str());
+        Prefs::Close();
+        return 1;
+    }
     if (options_.prefsGet) {
         if (!Prefs::HasKey(*options_.prefsGet)) {
             std::fprintf(stderr, "no value stored under \"%s\"\n", options_.prefsGet->c_str());
@@ -135,8 +182,9 @@ int AppRunner::RunHeadless() {
     long frames = options_.frames;
     if (replay_ && (frames < 0 || frames > replay_->frames())) frames = replay_->frames();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (stopSignal) break;
         Step(1.0 / 60.0);
-        if (Application::quitRequested()) break;
+        if (StopRequested()) break;
     }
     return 0;
 }
@@ -148,7 +196,12 @@ void AppRunner::Shutdown() {
     if (!options_.dumpScene.empty()) {
         std::ofstream out(options_.dumpScene);
         out << DumpScenesText();
-        if (!out) Log::Error("could not write the scene dump to ", options_.dumpScene);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "quorvane: could not write the scene dump to %s\n",
+                         options_.dumpScene.c_str());
+            dumpFailed_ = true;
+        }
     }
     world_->Quit();
     recorder_.Close();

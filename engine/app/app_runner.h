@@ -42,6 +42,9 @@ public:
     uint64_t seed() const { return seed_; }
     const PlatformEvents& platform() const { return platform_; }
 
+    /// True once SIGINT / SIGTERM arrived or the game asked to quit: the frame loop ends.
+    static bool StopRequested();
+
 private:
     int RunStoreCommand();
     int RunHeadless();
@@ -51,6 +54,7 @@ private:
     GameHooks hooks_;
     std::unique_ptr<World> world_;
     bool shutDown_ = false;
+    bool dumpFailed_ = false;
     long frame_ = 0;
     uint64_t seed_ = 0;
     PlatformEvents platform_;

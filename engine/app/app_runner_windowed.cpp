@@ -24,6 +24,7 @@ int AppRunner::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
+    bool screenshotFailed = false;
     while (window.PumpEvents()) {
         if (platform_.backgrounded()) {
             // Nothing is drawn or stepped until the app is in front again; the time away is no
@@ -37,12 +38,14 @@ int AppRunner::RunWindowed() {
         last = now;
         Step(dt);
         ++frame;
-        bool lastFrame =
-            (options_.frames >= 0 && frame >= options_.frames) || Application::quitRequested();
+        bool lastFrame = (options_.frames >= 0 && frame >= options_.frames) || StopRequested();
         if (lastFrame && !options_.screenshot.empty()) {
             auto* renderer = world_->GetSystem<Renderer>();
-            if (!renderer || !renderer->SaveScreenshot(options_.screenshot))
-                Log::Error("could not write the screenshot ", options_.screenshot);
+            if (!renderer || !renderer->SaveScreenshot(options_.screenshot)) {
+                std::fprintf(stderr, "quorvane: could not write the screenshot %s\n",
+                             options_.screenshot.c_str());
+                screenshotFailed = true;
+            }
         }
         window.Swap();
         if (lastFrame) break;
@@ -54,7 +57,7 @@ int AppRunner::RunWindowed() {
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
     }
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }
 
 }  // namespace qv

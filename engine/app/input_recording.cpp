@@ -1,10 +1,28 @@
 #include "engine/app/input_recording.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace qv {
+namespace {
+// "quorvane-replay 1 seed=<n> frames=<n>", exactly, with numbers that fit.
+bool ParseHeader(std::string_view header, uint64_t& seed, long& frames) {
+    auto number = [&](std::string_view prefix, auto& out) {
+        if (header.substr(0, prefix.size()) != prefix) return false;
+        header.remove_prefix(prefix.size());
+        auto [end, ec] = std::from_chars(header.data(), header.data() + header.size(), out);
+        if (ec != std::errc() || end == header.data()) return false;
+        header.remove_prefix(size_t(end - header.data()));
+        return true;
+    };
+    if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+    return number("quorvane-replay 1 seed=", seed) && number(" frames=", frames) &&
+           header.empty() && frames >= 0;
+}
+}  // namespace
 
 bool InputRecorder::Open(const std::string& path, uint64_t seed, std::string& error) {
     out_.open(path, std::ios::trunc);
@@ -29,6 +47,7 @@ void InputRecorder::Record(long frame, double dt, const Input::Feed& feed) {
                   feed.pressed ? 1 : 0, feed.released ? 1 : 0, double(feed.position.x),
                   double(feed.position.y));
     lines_.emplace_back(line);
+    lastFrame_ = frame;
     any_ = true;
     last_ = feed;
     lastDt_ = dt;
@@ -36,6 +55,14 @@ void InputRecorder::Record(long frame, double dt, const Input::Feed& feed) {
 
 void InputRecorder::Close() {
     if (!out_.is_open()) return;
+    // The last frame always has its line, so a reader can tell a whole recording from one cut
+    // short after any line.
+    if (frames_ > 0 && (lines_.empty() || lastFrame_ != frames_)) {
+        Input::Feed held = last_;
+        held.pressed = held.released = false;
+        any_ = false;
+        Record(frames_, lastDt_, held);
+    }
     out_ << "quorvane-replay 1 seed=" << seed_ << " frames=" << frames_ << "\n";
     for (auto& l : lines_)
         out_ << l << "\n";
@@ -50,12 +77,16 @@ bool InputReplay::Load(const std::string& path, std::string& error) {
     }
     std::string header;
     std::getline(in, header);
-    unsigned long long seed = 0;
+    uint64_t seed = 0;
     long frames = 0;
-    if (std::sscanf(header.c_str(), "quorvane-replay 1 seed=%llu frames=%ld", &seed, &frames) !=
-            2 ||
-        frames < 0) {
+    if (!ParseHeader(header, seed, frames)) {
         error = path + ":1: not a recording (expected \"quorvane-replay 1 seed=N frames=N\")";
+        return false;
+    }
+    if (frames > kMaxFrames) {
+        error = path + ":1: frames=" + std::to_string(frames) +
+                " is more than a recording holds (" + std::to_string(kMaxFrames) +
+                ", a day of play)";
         return false;
     }
     seed_ = seed;
@@ -80,6 +111,12 @@ bool InputReplay::Load(const std::string& path, std::string& error) {
         e.feed.pressed = pressed != 0;
         e.feed.released = released != 0;
         entries_.push_back(e);
+    }
+    const long last = entries_.empty() ? 0 : entries_.back().frame;
+    if (last != frames_) {
+        error = path + ": the recording ends at frame " + std::to_string(last) + " of " +
+                std::to_string(frames_) + " (cut short)";
+        return false;
     }
     return true;
 }

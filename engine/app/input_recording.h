@@ -5,7 +5,8 @@
 //
 // File format (text): a first line "quorvane-replay 1 seed=<n> frames=<n>", then one line per
 // frame whose input differs from the frame before: "<frame> <dt> <held> <pressed> <released> <x>
-// <y>"; frames without a line repeat the previous input with the last dt.
+// <y>"; frames without a line repeat the previous input with the last dt. The last frame always
+// has a line: a recording whose lines stop before its frame count is cut short and refused.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -29,6 +30,7 @@ private:
     std::string path_;
     uint64_t seed_ = 0;
     long frames_ = 0;
+    long lastFrame_ = 0;
     bool any_ = false;
     double lastDt_ = 0;
     Input::Feed last_;
@@ -37,6 +39,8 @@ private:
 
 class InputReplay {
 public:
+    /// A day of play at 60 frames a second: a header asking for more is not a recording.
+    static constexpr long kMaxFrames = 60L * 60 * 60 * 24;
     /// Reads a recording; false with a message naming the line at fault.
     bool Load(const std::string& path, std::string& error);
     uint64_t seed() const { return seed_; }

@@ -122,6 +122,9 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             std::copy(in, in + 4, safeArea);
         } else if (a == "--data-dir") {
             if (!value(i, "--data-dir", dataDir)) return false;
+            // An empty folder name would quietly mean the default folder, i.e. the player's own
+            // progress.
+            if (dataDir.empty()) return error = "--data-dir needs a folder name", false;
         } else if (a == "--assets") {
             if (!value(i, "--assets", assetsRoot)) return false;
         } else if (a == "--assets-overlay") {
@@ -145,6 +148,8 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             return false;
         }
     }
+    if (headless && !screenshot.empty())
+        return error = "--screenshot needs a window: it cannot be used with --headless", false;
     return true;
 }
 

@@ -69,6 +69,12 @@ bool IsDamagedFile(int rc) {
            rc == SQLITE_FORMAT;
 }
 
+// What a file that could be opened says about its own bytes: not a database, or damaged.
+bool IsDamagedContent(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -76,6 +82,8 @@ struct KeyValueStore::Impl {
     std::filesystem::path file;  // empty when in memory
     bool memoryFailed = false;   // even the in-memory store could not be made
     int failuresLogged = 0;
+    bool readOnly = false;     // the file could be read but not written
+    bool writeFailed = false;  // a write or delete failed since the file was opened
     std::string checkFailure;  // what the integrity check found, when it failed
 
     sqlite3_stmt* get = nullptr;
@@ -95,16 +103,31 @@ struct KeyValueStore::Impl {
         if (db) sqlite3_close(db);
         db = nullptr;
         file.clear();
+        readOnly = false;
+        writeFailed = false;
     }
 
     // Opens `name` (a path or ":memory:") and prepares the statements; returns the SQLite code
-    // of the first failure, with its message in `error`.
-    int OpenDatabase(const std::string& name, std::string* error) {
+    // of the first failure, with its message in `error`. Read-only opens neither create nor
+    // change anything: no table, no journal mode, no checkpoint.
+    int OpenDatabase(const std::string& name, std::string* error,
+                     StoreAccess access = StoreAccess::ReadWrite, bool immutable = false) {
         CloseDatabase();
-        int rc = sqlite3_open_v2(name.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-        if (rc == SQLITE_OK) rc = Setup();
+        const bool writing = access == StoreAccess::ReadWrite;
+        int flags = SQLITE_OPEN_NOMUTEX |
+                    (writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+        std::string target = name;
+        if (immutable) {
+            // Reads the file as it stands, without the shared-memory index a WAL database needs
+            // next to it (which a read-only folder or a full disk cannot give).
+            flags |= SQLITE_OPEN_URI;
+            target = "file:" + UriPath(name) + "?immutable=1";
+        }
+        int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) rc = Setup(writing);
+        // SQLite falls back to reading a file it may not write; that is a read-only store.
+        if (rc == SQLITE_OK && writing && sqlite3_db_readonly(db, "main") == 1)
+            rc = SQLITE_READONLY;
         if (rc != SQLITE_OK) {
             *error = !checkFailure.empty() ? checkFailure
                      : db                  ? sqlite3_errmsg(db)
@@ -114,22 +137,60 @@ struct KeyValueStore::Impl {
         return rc;
     }
 
-    int Setup() {
+    // A path as URI text: the characters a URI gives meaning to, escaped.
+    static std::string UriPath(const std::string& path) {
+        std::string out;
+        for (unsigned char c : path) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            } else {
+                out += char(c);
+            }
+        }
+        return out;
+    }
+
+    // Opens the file for reading only: normally, or, when the folder cannot hold the WAL
+    // index and no write-ahead log is waiting to be applied, as an immutable file.
+    int OpenForReading(const std::filesystem::path& path, std::string* error) {
+        int rc = OpenDatabase(path.string(), error, StoreAccess::ReadOnly);
+        if (rc == SQLITE_OK || IsDamagedContent(rc)) return rc;
+        std::error_code ec;
+        std::filesystem::path wal = path;
+        wal += "-wal";
+        const bool walWaiting =
+            std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+        if (walWaiting) return rc;
+        std::string second;
+        int again = OpenDatabase(path.string(), &second, StoreAccess::ReadOnly, true);
+        if (again == SQLITE_OK || IsDamagedContent(again)) {
+            *error = second;
+            return again;
+        }
+        return rc;
+    }
+
+    int Setup(bool writing) {
         checkFailure.clear();
         sqlite3_busy_timeout(db, 200);
-        // WAL with synchronous=NORMAL: a commit is appended to the -wal file and handed to the
-        // OS before the call returns, without an fsync. That survives a killed process (the
-        // durability the game needs: at most the current frame is lost) and costs ~30 us a
-        // write; only a power cut may drop the last commits, never tear the file.
-        // synchronous=FULL would fsync each commit (~140 us) for power-cut durability we do
-        // not need on a phone that saves on pause anyway.
-        const char* setup =
-            "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=NORMAL;"
-            "CREATE TABLE IF NOT EXISTS prefs("
-            " key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;";
-        int rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
+        int rc = SQLITE_OK;
+        if (writing) {
+            // WAL with synchronous=NORMAL: a commit is appended to the -wal file and handed to the
+            // OS before the call returns, without an fsync. That survives a killed process (the
+            // durability the game needs: at most the current frame is lost) and costs ~30 us a
+            // write; only a power cut may drop the last commits, never tear the file.
+            // synchronous=FULL would fsync each commit (~140 us) for power-cut durability we do
+            // not need on a phone that saves on pause anyway.
+            const char* setup =
+                "PRAGMA journal_mode=WAL;"
+                "PRAGMA synchronous=NORMAL;"
+                "CREATE TABLE IF NOT EXISTS prefs("
+                " key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;";
+            rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
         // A file with a valid header can still be damaged further in; find out now rather
         // than on some later read in the middle of a level.
         std::string check;
@@ -181,6 +242,7 @@ struct KeyValueStore::Impl {
 
     // Reports a failed statement; a full disk would otherwise flood the log every frame.
     void Failed(const char* what, std::string_view key) {
+        writeFailed = true;
         constexpr int kMaxReports = 5;
         if (failuresLogged >= kMaxReports) return;
         ++failuresLogged;
@@ -214,19 +276,47 @@ struct KeyValueStore::Impl {
 KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
 KeyValueStore::~KeyValueStore() = default;
 
-bool KeyValueStore::Open(const std::filesystem::path& directory) {
+bool KeyValueStore::Open(const std::filesystem::path& directory, StoreAccess access) {
     namespace fs = std::filesystem;
     Close();
     const fs::path file = directory / kFileName;
     std::error_code ec;
+    std::string error;
+    if (access == StoreAccess::ReadOnly) {
+        // Inspection: read the file as it is, or nothing; never create, repair or move it.
+        if (!fs::is_regular_file(file, ec)) return false;
+        if (impl_->OpenForReading(file, &error) != SQLITE_OK) {
+            Log::Error("Prefs: cannot read ", file.string(), " (", error, ")");
+            return false;
+        }
+        impl_->file = file;
+        impl_->readOnly = true;
+        return true;
+    }
     fs::create_directories(directory, ec);
     if (ec) {
         Log::Error("Prefs: cannot create the data folder ", directory.string(), " (", ec.message(),
                    "); keeping preferences in memory for this session");
         return false;
     }
-    std::string error;
     int rc = impl_->OpenDatabase(file.string(), &error);
+    if (rc != SQLITE_OK && fs::is_regular_file(file, ec)) {
+        // A healthy store in a folder we may not write (read-only, full disk): play with the
+        // saved progress rather than from a blank one.
+        std::string readError;
+        int readRc = impl_->OpenForReading(file, &readError);
+        if (readRc == SQLITE_OK) {
+            Log::Error("Prefs: cannot write ", file.string(), " (", error,
+                       "); the saved values are read, but nothing is saved this session");
+            impl_->file = file;
+            impl_->readOnly = true;
+            return false;
+        }
+        if (IsDamagedContent(readRc)) {
+            rc = readRc;
+            error = readError;
+        }
+    }
     if (rc != SQLITE_OK && IsDamagedFile(rc) && fs::exists(fs::symlink_status(file, ec))) {
         // Keep the damaged file (and its log, if any) for inspection: never delete a save.
         std::string stamp = Timestamp();
@@ -268,6 +358,12 @@ void KeyValueStore::Close() {
 
 bool KeyValueStore::OnDisk() const {
     return impl_->db && !impl_->file.empty();
+}
+bool KeyValueStore::ReadOnly() const {
+    return OnDisk() && impl_->readOnly;
+}
+bool KeyValueStore::WritesFailed() const {
+    return impl_->writeFailed;
 }
 const std::filesystem::path& KeyValueStore::FilePath() const {
     return impl_->file;

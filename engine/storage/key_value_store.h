@@ -23,6 +23,9 @@ namespace qv {
 
 enum class ValueKind { String, Int, Float };
 
+/// How a store file is opened: for the game (created, repaired), or only to look at it.
+enum class StoreAccess { ReadWrite, ReadOnly };
+
 /// "string", "int" or "float".
 const char* KindName(ValueKind kind);
 
@@ -45,13 +48,21 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     /// Opens (creating as needed) `directory`/prefs.db. A file that is not a readable database
-    /// is moved aside to prefs.db.corrupt-<timestamp> and a new store started. Returns false
-    /// when the store could not be put on disk: it then keeps working in memory.
-    bool Open(const std::filesystem::path& directory);
+    /// is moved aside to prefs.db.corrupt-<timestamp> and a new store started. A healthy file
+    /// that cannot be written (read-only folder, full disk) is opened read-only: its values
+    /// read, writes fail. Returns false when the store cannot be written: read-only, or kept
+    /// in memory when no file could be used.
+    /// With StoreAccess::ReadOnly the file is only read: nothing is created, moved or changed,
+    /// and a missing or unreadable file gives false (and an empty in-memory store).
+    bool Open(const std::filesystem::path& directory, StoreAccess access = StoreAccess::ReadWrite);
     /// Closes the file; later calls work on a fresh in-memory store.
     void Close();
     /// True when the values live in a file (false for the in-memory fallback).
     bool OnDisk() const;
+    /// True when the values come from a file that is not written to.
+    bool ReadOnly() const;
+    /// True when a write or delete failed since the store was opened (full disk, read-only).
+    bool WritesFailed() const;
     /// The database file, or empty when in memory.
     const std::filesystem::path& FilePath() const;
 

@@ -8,6 +8,7 @@ namespace {
 struct PrefsState {
     KeyValueStore store;
     bool opened = false;        // Open() was called since the last Close()
+    bool forWriting = false;    // ... to play with, not only to look at
     bool toldInMemory = false;  // the in-memory notice was logged since then
 };
 
@@ -29,17 +30,25 @@ KeyValueStore& Use() {
 
 }  // namespace
 
-bool Prefs::Open(const std::filesystem::path& directory) {
+bool Prefs::Open(const std::filesystem::path& directory, StoreAccess access) {
     PrefsState& s = State();
     s.opened = true;
+    s.forWriting = access == StoreAccess::ReadWrite;
     s.toldInMemory = false;
-    return s.store.Open(directory);
+    return s.store.Open(directory, access);
+}
+
+bool Prefs::CannotSave() {
+    const PrefsState& s = State();
+    return s.opened && s.forWriting &&
+           (!s.store.OnDisk() || s.store.ReadOnly() || s.store.WritesFailed());
 }
 
 void Prefs::Close() {
     PrefsState& s = State();
     s.store.Close();
     s.opened = false;
+    s.forWriting = false;
     s.toldInMemory = false;
 }
 

@@ -16,8 +16,13 @@ namespace qv {
 
 class Prefs {
 public:
-    /// Opens `directory`/prefs.db (see KeyValueStore::Open); false when kept in memory.
-    static bool Open(const std::filesystem::path& directory);
+    /// Opens `directory`/prefs.db (see KeyValueStore::Open); false when it cannot be written
+    /// (read-only, or kept in memory).
+    static bool Open(const std::filesystem::path& directory,
+                     StoreAccess access = StoreAccess::ReadWrite);
+    /// True when the data folder was opened to play with but what is written is not kept:
+    /// read-only file, in-memory fallback, or a write that failed (full disk).
+    static bool CannotSave();
     /// Closes the file; until the next Open the values live in memory.
     static void Close();
 

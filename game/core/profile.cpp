@@ -8,6 +8,7 @@
 #include "engine/storage/prefs.h"
 #include "game/core/event_manager.h"
 #include "game/core/shop_link.h"
+#include "game/ui/tessivo_utils.h"
 
 namespace game {
 
@@ -164,9 +165,16 @@ void Profile::ClearUserData() {
 }
 
 void Profile::Update() {
+    TellIfCannotSave();
     if (!needSave) return;
     SaveData();
     needSave = false;
+}
+
+void Profile::TellIfCannotSave() {
+    if (toldCannotSave_ || !qv::Prefs::CannotSave()) return;
+    toldCannotSave_ = true;
+    tessivo::Utils::Toast(kCannotSaveText);
 }
 
 void Profile::OnApplicationPause(bool paused) {

@@ -108,11 +108,17 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
+    /// Said once on screen when the data folder keeps nothing (read-only, full disk).
+    static constexpr const char* kCannotSaveText = "Progress cannot be saved on this device";
+
 private:
     /// Copies the stored text aside; false when the store refused.
     bool KeepUnreadable();
     /// A damaged stored text not yet kept aside.
     std::string unkept_;
+    /// Shows kCannotSaveText the first time the store turns out not to keep what is written.
+    void TellIfCannotSave();
+    bool toldCannotSave_ = false;
 
     template <class F, class V>
     void Store(F& field, V&& value) {

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/core/reflection_json.h"
@@ -96,10 +99,72 @@ TEST_F(CommandLine, StoreCommandsAndBadArguments) {
         {"--level zero", 2, ""},
         {"--no-such-flag", 2, ""},
         {"--help", 0, ""},
+        // Asked for output it cannot give, or a folder that is no folder: refused up front.
+        {"--headless --frames 5 --data-dir " + dir.string() + " --dump-scene /missing/dir/x", 2,
+         ""},
+        {"--headless --frames 5 --data-dir " + dir.string() + " --screenshot " + dir.string() +
+             "/shot.png",
+         2, ""},
+        {"--headless --frames 5 --data-dir ''", 2, ""},
     };
     for (const Case& c : cases) {
         GameRun r = RunGame(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+    }
+}
+
+// Ctrl-C, the desktop closing the game or a shutdown: a quit like any other, with the quit
+// message to the analytics outbox and the save record's quit write.
+TEST_F(CommandLine, AStopSignalQuitsTheGameTheNormalWay) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        const auto data = dir / ("signal" + std::to_string(signal));
+        std::filesystem::create_directories(data);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::freopen("/dev/null", "w", stderr);
+            execl(QV_GAME_BINARY, QV_GAME_BINARY, "--headless", "--data-dir", data.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Let it boot into the game scene (an endless run: no --frames), then stop it.
+        const auto outbox = data / "quilm_outbox.jsonl";
+        for (int i = 0; i < 200 && !std::filesystem::exists(outbox); ++i)
+            usleep(50 * 1000);
+        usleep(300 * 1000);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "signal " << signal << ": status " << status;
+        std::stringstream text;
+        text << std::ifstream(outbox).rdbuf();
+        EXPECT_NE(text.str().find("60001"), std::string::npos)
+            << "signal " << signal << ": no quit message in " << text.str();
+        GameRun get = RunGame("--prefs-get user.dat --data-dir " + data.string());
+        auto j = qv::Json::parse(get.out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << get.out;
+        EXPECT_EQ(j["firstOpen"], false) << "signal " << signal << ": the quit write";
+    }
+}
+
+// Looking at a damaged store leaves it as it is: no moving aside, no new store.
+TEST_F(CommandLine, InspectingADamagedStoreChangesNothing) {
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "prefs.db";
+    const std::string junk(3000, '#');
+    { std::ofstream(file) << junk; }
+    for (const char* command : {"--prefs-get user.dat", "--prefs-dump"}) {
+        GameRun r = RunGame(std::string(command) + " --data-dir " + dir.string());
+        EXPECT_NE(r.exitCode, 0) << command;
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        EXPECT_EQ(text.str(), junk) << command;
+        int files = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
+            ++files;
+        EXPECT_EQ(files, 1) << command << ": nothing moved aside or created";
     }
 }
 

@@ -2,6 +2,7 @@
 // unreadable save record.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "engine/storage/key_value_store.h"
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
+#include "game/ui/toast_overlay.h"
 #include "tests/testing/game_harness.h"
 
 namespace qv::testing {
@@ -70,6 +72,57 @@ TEST(CrashSafety, KilledAtRandomMomentsTheSaveStaysReadableAndCurrent) {
         previousCoins = data.coins;
         store.Close();
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A data folder that takes no writes (read-only, or a full disk: here no file may grow, which
+// holds for root too) still holds the player's progress: the game plays it and says on screen
+// that nothing is saved, and the stored record is left as it was.
+TEST(CrashSafety, AFolderThatTakesNoWritesPlaysTheSavedProgressAndSaysSo) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quorvane-locked-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string saved;
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(dir));
+        game::UserData data;
+        data.level = 7;
+        data.coins = 480;
+        data.firstOpen = false;
+        saved = RecordToJson(data);
+        store.SetString("user.dat", saved);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        GameHarness game({}, dir);
+        if (!game.Boot()) _exit(10);
+        // The game scene takes over from the boot screen; the profile comes with it.
+        if (!game.RunUntil([] { return SceneLoaded("Gameplay"); }, 30.0)) _exit(10);
+        game.Frames(5);
+        game::Profile* profile = game::Profile::Instance();
+        if (!profile || profile->Level() != 7 || profile->Coins() != 480) _exit(11);
+        game::ToastOverlay* toast = game::ToastOverlay::Instance();
+        if (!toast || toast->message() != game::Profile::kCannotSaveText) _exit(12);
+        profile->SetCoins(900);
+        game.Seconds(3);
+        if (toast->message() == game::Profile::kCannotSaveText) _exit(13);  // said once
+        game.Quit();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10 no boot, 11 progress not read, 12 no toast, 13 toast repeated";
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir));
+    EXPECT_EQ(store.GetString("user.dat"), saved);
+    store.Close();
     std::filesystem::remove_all(dir);
 }
 

@@ -161,6 +161,15 @@ TEST(Replay, ABrokenRecordingIsRefusedWithItsLine) {
          ":3: malformed"},
         {"quorvane-replay 1 seed=1 frames=10\n30 0.016 1 1 0 10 10\n", ":2: malformed"},
         {"quorvane-replay 1 seed=1 frames=10\n1 nan 1 1 0 10 10\n", ":2: malformed"},
+        {"quorvane-replay 1 seed=1 frames=99999999999999999999\n", ":1: not a recording"},
+        {"quorvane-replay 1 seed=1 frames=-1\n", ":1: not a recording"},
+        {"quorvane-replay 1 seed=1 frames=10 more\n", ":1: not a recording"},
+        {"quorvane-replay 1 seed=1 frames=5184001\n5184001 0.016 1 1 0 10 10\n",
+         ":1: frames=5184001 is more"},
+        // Cut after a whole line: the lines stop before the header's last frame.
+        {"quorvane-replay 1 seed=1 frames=10\n1 0.016 1 1 0 10 10\n9 0.016 0 0 1 10 10\n",
+         "ends at frame 9 of 10"},
+        {"quorvane-replay 1 seed=1 frames=10\n", "ends at frame 0 of 10"},
     };
     for (const Case& c : cases) {
         { std::ofstream(file) << c.text; }
@@ -169,6 +178,18 @@ TEST(Replay, ABrokenRecordingIsRefusedWithItsLine) {
         EXPECT_FALSE(r.Load(file.string(), error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+    // The largest recording there may be, and the shortest, are whole.
+    for (const char* text : {"quorvane-replay 1 seed=1 frames=5184000\n5184000 0.016 0 0 0 1 1\n",
+                             "quorvane-replay 1 seed=18446744073709551615 frames=0\n"}) {
+        { std::ofstream(file) << text; }
+        InputReplay r;
+        std::string error;
+        EXPECT_TRUE(r.Load(file.string(), error)) << text << error;
+    }
+    // The game refuses to start on a recording cut short.
+    { std::ofstream(file) << "quorvane-replay 1 seed=1 frames=600\n1 0.016 1 1 0 10 10\n"; }
+    EXPECT_NE(RunGame("--replay '" + file.string() + "' --data-dir '" + file.string() + ".d'"), 0);
+    std::filesystem::remove_all(file.string() + ".d");
     std::filesystem::remove(file);
 }
 

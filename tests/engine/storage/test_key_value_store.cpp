@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +20,15 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-// Files in `dir` whose name starts with prefs.db.corrupt-.
+// Database files in `dir` whose name starts with prefs.db.corrupt- (their -wal and -shm
+// companions, moved with them, not counted).
 std::vector<fs::path> MovedAside(const fs::path& dir) {
     std::vector<fs::path> found;
-    for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0)
-            found.push_back(e.path());
+    for (auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.rfind("prefs.db.corrupt-", 0) == 0 && !companion) found.push_back(e.path());
+    }
     return found;
 }
 
@@ -292,6 +296,17 @@ TEST_P(KeyValueStoreDamage, DamagedFileIsMovedAsideAndANewStoreStarts) {
     GetParam().damage(file);
     std::string before = fs::is_regular_file(file) ? ReadFile(file) : "";
 
+    {
+        // Only looking at it changes nothing: no move, no repair, no new store.
+        KeyValueStore look;
+        EXPECT_FALSE(look.Open(dir.path(), StoreAccess::ReadOnly));
+        EXPECT_FALSE(look.OnDisk());
+        EXPECT_TRUE(MovedAside(dir.path()).empty());
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+    }
+
     testing::LogCapture log;
     KeyValueStore store;
     ASSERT_TRUE(store.Open(dir.path()));
@@ -365,6 +380,65 @@ TEST(KeyValueStoreFallback, ReadOnlyFolderKeepsWorkingInMemory) {
     store.SetInt("coins", 5);
     EXPECT_EQ(store.GetInt("coins"), 5);
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+// Opened only to look: values read, nothing written, nothing created.
+TEST(KeyValueStoreReadOnly, LookingAtAStoreReadsItAndWritesNothing) {
+    TempDir dir;
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        store.SetInt("coins", 5);
+    }
+    KeyValueStore look;
+    EXPECT_TRUE(look.Open(dir.path(), StoreAccess::ReadOnly));
+    EXPECT_TRUE(look.ReadOnly());
+    EXPECT_EQ(look.GetInt("coins"), 5);
+    look.SetInt("coins", 6);
+    EXPECT_TRUE(look.WritesFailed());
+    EXPECT_EQ(look.GetInt("coins"), 5);
+    look.Close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.Open(dir.path()));
+    EXPECT_EQ(again.GetInt("coins"), 5);
+
+    TempDir empty;
+    KeyValueStore none;
+    EXPECT_FALSE(none.Open(empty.path() / "missing", StoreAccess::ReadOnly));
+    EXPECT_FALSE(fs::exists(empty.path() / "missing")) << "looking creates no folder";
+}
+
+// A healthy store whose folder takes no writes (a read-only folder or a full disk; here no file
+// may grow at all, which holds for root too) is read, not replaced by a blank one.
+TEST(KeyValueStoreReadOnly, AFolderThatTakesNoWritesStillReadsTheStore) {
+    TempDir dir;
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        store.SetInt("coins", 5);
+        store.SetString("user.dat", std::string(3000, 'x'));
+    }
+    const std::string before = ReadFile(dir.path() / "prefs.db");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        KeyValueStore store;
+        if (store.Open(dir.path())) _exit(1);  // it cannot be written: false
+        if (!store.ReadOnly()) _exit(2);
+        if (store.GetInt("coins") != 5 || store.GetString("user.dat").size() != 3000) _exit(3);
+        store.SetInt("coins", 6);
+        if (!store.WritesFailed() || store.GetInt("coins") != 5) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    EXPECT_EQ(ReadFile(dir.path() / "prefs.db"), before);
 }
 
 TEST(KeyValueStoreFallback, UnopenedStoreWorksInMemory) {
