@@ -29,6 +29,8 @@ struct State {
     // None is cached too: a missing or broken resource is looked at (and reported) once.
     std::map<CacheKey, std::shared_ptr<Asset>> cache;
     std::set<CacheKey> loading;
+    // Why a resource whose file is there did not load, by path.
+    std::map<std::string, std::string, std::less<>> loadErrors;
     bool builtinsRegistered = false;
 };
 
@@ -119,6 +121,7 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
     Loader load = loader->second.load;
     std::shared_ptr<Asset> asset;
     s.loading.insert(key);
+    const long errorsBefore = Log::ErrorCount();
     try {
         asset = load(request);
     } catch (const std::exception& e) {
@@ -127,9 +130,22 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, std::string_view pa
         asset = nullptr;
     }
     s.loading.erase(key);
+    if (!asset)
+        s.loadErrors[std::string(path)] = Log::ErrorCount() != errorsBefore
+                                              ? Log::LastError()
+                                              : request.file.filename().string() + " does not read";
+    else
+        s.loadErrors.erase(std::string(path));
     if (asset && asset->resourcePath.empty()) asset->resourcePath = std::string(path);
     s.cache[key] = asset;
     return asset;
+}
+
+std::string Resources::LoadError(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    auto it = s.loadErrors.find(path);
+    return it == s.loadErrors.end() ? std::string() : it->second;
 }
 
 bool Resources::Exists(std::type_index type, std::string_view path) {
@@ -147,6 +163,7 @@ void Resources::ClearCache() {
     // Moved out first: destroying a template may not re-enter the cache while it is cleared.
     auto old = std::move(s.cache);
     s.cache.clear();
+    s.loadErrors.clear();
     old.clear();
 }
 

@@ -63,6 +63,9 @@ public:
         return std::dynamic_pointer_cast<T>(Load(typeid(T), path));
     }
     /// True when a file exists for `path` with one of the type's endings.
+    /// Why the resource at `path` did not load although its file is there (the error it
+    /// logged); empty when it loaded, or when there is no such file.
+    static std::string LoadError(std::string_view path);
     static bool Exists(std::type_index type, std::string_view path);
     /// Drops every cached asset (the next Load reads the file again).
     static void ClearCache();

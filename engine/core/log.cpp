@@ -8,6 +8,8 @@ struct LogState {
     bool enabled = true;
     LogLevel min = LogLevel::Info;
     Log::Sink sink;
+    long errors = 0;
+    std::string lastError;
 };
 LogState& State() {
     static LogState s;
@@ -41,9 +43,21 @@ void Log::SetSink(Sink sink) {
     State().sink = std::move(sink);
 }
 
+long Log::ErrorCount() {
+    return State().errors;
+}
+const std::string& Log::LastError() {
+    return State().lastError;
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    if (!s.enabled) return;
+    if (level == LogLevel::Error) {
+        ++s.errors;
+        s.lastError = message;
+    } else if (!s.enabled) {
+        return;
+    }
     if (s.sink) {
         s.sink(level, message);
         return;

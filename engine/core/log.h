@@ -1,5 +1,6 @@
 #pragma once
-// Logging with levels. Engine logging can be switched off as a whole (release builds do).
+// Logging with levels. Engine logging can be switched off (release builds do): errors still get
+// through, so a player's log always says why content failed to load.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -11,7 +12,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
-    /// Off: every message through the logger is dropped (release builds after boot).
+    /// Off: every message below error level is dropped (release builds after boot).
     static void SetEnabled(bool enabled);
     static bool Enabled();
     static void SetMinLevel(LogLevel level);
@@ -19,6 +20,10 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
     static void SetSink(Sink sink);
     static void Write(LogLevel level, std::string_view message);
+    /// Error-level messages written so far, and the last of them (for callers that pass on
+    /// why something failed, e.g. a level that did not load).
+    static long ErrorCount();
+    static const std::string& LastError();
 
     template <class... A>
     static void Debug(A&&... a) {
@@ -40,7 +45,7 @@ public:
 private:
     template <class... A>
     static void Emit(LogLevel level, A&&... a) {
-        if (!Enabled()) return;
+        if (!Enabled() && level < LogLevel::Error) return;
         std::ostringstream s;
         (s << ... << a);
         Write(level, s.str());

@@ -246,6 +246,16 @@ void LevelBot::WaitForStart() {
         return;
     }
     if (!Gameplay::Instance || GameManager::Instance()->IsInCity()) return;
+    if (!GameManager::Instance()->GetLevelRoad().Get() && !Gameplay::levelProblem.empty()) {
+        // Nothing to play: say why, rather than running into the give-up time as a loss.
+        lastLine =
+            "level " + std::to_string(level_) + " cannot be played: " + Gameplay::levelProblem;
+        std::printf("%s\n", lastLine.c_str());
+        std::fflush(stdout);
+        ++played;
+        MoveOn(Phase::Next);
+        return;
+    }
     // Give the start screen a moment to settle, as a player would.
     if (++waitFrames_ < 10) return;
     // The item-shop guide holds the start button until its step in the shop is done.

@@ -97,6 +97,7 @@ void Gameplay::Init() {
     ApplyBackground(level);
 
     // A road placed under the game scene by hand (to try a level out) is kept as it is.
+    levelProblem.clear();
     if (!gameObject()->GetComponentInChildren<Road>()) {
         if (Road* road = LoadRoad(level)) {
             if (GameManager* manager = GameManager::Instance()) manager->SetLevelRoad(road);
@@ -143,27 +144,40 @@ void Gameplay::ApplyBackground(int level) {
 
 Road* Gameplay::LoadRoad(int level) {
     const std::string wanted = LevelResourcePath(level);
+    levelProblem.clear();
     std::shared_ptr<qv::Prefab> prefab = qv::Resources::Load<qv::Prefab>(wanted);
     if (!prefab || !prefab->root) {
+        // A file that is there but does not read is a content error the player's log keeps
+        // (errors are logged in release builds too); one that is missing is not authored yet.
+        const std::string loadError = qv::Resources::LoadError(wanted);
+        levelProblem = loadError.empty() ? "missing level " + wanted
+                                         : "level " + wanted + " does not read: " + loadError;
+        if (!loadError.empty()) qv::Log::Error(levelProblem);
         // Until every level is authored, a missing one is replaced by the nearest level below
         // it that exists, so any level number still plays.
         for (int n = ((level - 1) % LEVEL_LENGTH + LEVEL_LENGTH) % LEVEL_LENGTH; n >= 1 && !prefab;
              --n) {
             prefab = qv::Resources::Load<qv::Prefab>(ResourceName(n));
-            if (prefab && prefab->root)
-                qv::Log::Warning("missing level ", wanted, "; playing ", ResourceName(n));
-            else
+            if (prefab && prefab->root) {
+                levelProblem += "; playing " + ResourceName(n);
+                qv::Log::Warning(levelProblem);
+            } else {
                 prefab.reset();
+            }
         }
     }
     if (!prefab || !prefab->root) {
-        qv::Log::Error("missing level ", wanted, " and no level to stand in for it");
+        levelProblem += " and no level to stand in for it";
+        qv::Log::Error(levelProblem);
         return nullptr;
     }
     KeepOnlyThisLevel(prefab);
     qv::GameObject* instance = qv::Instantiate(prefab->root.get(), transform());
     Road* road = instance->GetComponent<Road>();
-    if (!road) qv::Log::Error("level ", wanted, " has no Road at its root");
+    if (!road) {
+        levelProblem = "level " + wanted + " has no Road at its root";
+        qv::Log::Error(levelProblem);
+    }
     return road;
 }
 

@@ -32,6 +32,9 @@ public:
 
     /// The live Gameplay, or none.
     static inline qv::Handle<Gameplay> Instance;
+    /// Why the last level built has no road to play (its file missing, not readable, or without
+    /// a Road), or why a stand-in level plays instead of it; empty when it built as authored.
+    static inline std::string levelProblem;
 
     /// Sky and background numbers per level, by (level - 1) mod 90.
     static const std::array<int, 90> skyList;

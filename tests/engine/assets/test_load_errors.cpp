@@ -82,6 +82,15 @@ TEST_P(LoadErrorTest, ReportedOnceWithFileAndPlace) {
         return l.find(c.message) != std::string::npos;
     });
     EXPECT_EQ(matches, 1) << "log:\n" << ::testing::PrintToString(log.lines());
+    // Why it did not load can be asked later, as the level loader does to report a level.
+    const bool refused = std::string(c.message).find("is refused") != std::string::npos;
+    if (!first && !refused) {
+        EXPECT_NE(Resources::LoadError(c.path).find(c.message), std::string::npos)
+            << Resources::LoadError(c.path);
+    }
+    if (first) {
+        EXPECT_EQ(Resources::LoadError(c.path), "");
+    }
     log.Clear();
     auto second = Resources::Load<Prefab>(c.path);
     EXPECT_EQ(second, first);
@@ -137,6 +146,7 @@ TEST_F(LoadErrorDetailTest, MissingResourcesLoadAsNoneWithoutAMessage) {
     EXPECT_FALSE(Resources::Exists(typeid(Prefab), "Prefabs/Nowhere"));
     EXPECT_FALSE(Resources::Exists(typeid(Prefab), "../Scenes/Boot"));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(Resources::LoadError("Prefabs/Nowhere"), "") << "missing is not unreadable";
 }
 
 }  // namespace
