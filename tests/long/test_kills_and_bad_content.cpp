@@ -121,13 +121,17 @@ bool ReadSave(const fs::path& dataDir, game::UserData& out, std::string& why) {
 // One chain: the bot plays on from the saved level, is killed at a random moment, and the next
 // run starts on the same data folder. Every save read back must be valid and hold at least the
 // last level the bot was seen playing.
-class Kills : public ::testing::TestWithParam<int> {};
+class Kills : public ::testing::TestWithParam<int> {
+protected:
+    bool saved_ = false;  // a save record has been seen in this chain
+};
 
 TEST_P(Kills, EverySaveReadsBackAndNeverFallsBehind) {
     constexpr int kKillsPerChain = 6;
     const fs::path data = TempFolder("kills" + std::to_string(GetParam()));
     std::mt19937 random(unsigned(GetParam()) * 7919u + 1u);
     int lastSeen = 1;
+    bool seenAny = false;  // the bot has reported a level
     int kills = 0;
     for (int round = 0; round < kKillsPerChain; ++round) {
         game::UserData saved;
@@ -141,18 +145,25 @@ TEST_P(Kills, EverySaveReadsBackAndNeverFallsBehind) {
         const double seconds = std::uniform_real_distribution<double>(0.02, 1.5)(random);
         for (const std::string& line : game.ReadFor(seconds)) {
             int level = 0;
-            if (std::sscanf(line.c_str(), "level %d ", &level) == 1)
+            if (std::sscanf(line.c_str(), "level %d ", &level) == 1) {
                 lastSeen = std::max(lastSeen, level);
+                seenAny = true;
+            }
         }
         kills += game.Kill();
-        if (!fs::exists(data / qv::KeyValueStore::kFileName) && round == 0) continue;
         game::UserData after;
-        ASSERT_TRUE(ReadSave(data, after, why)) << "round " << round << ": " << why;
+        const bool read = ReadSave(data, after, why);
+        // Killed before its very first write: a fresh game, level 1, is not behind.
+        if (!read && !saved_ && !seenAny && why == "no save record") continue;
+        ASSERT_TRUE(read) << "round " << round << ": " << why;
+        saved_ = true;
         EXPECT_GE(after.level, lastSeen)
             << "round " << round << ": the save is behind the last level seen";
         EXPECT_GE(after.level, from) << "round " << round;
     }
     EXPECT_GE(kills, kKillsPerChain - 1) << "the game was still running when killed";
+    RecordProperty("lastLevelSeen", lastSeen);
+    RecordProperty("kills", kills);
     fs::remove_all(data);
 }
 
