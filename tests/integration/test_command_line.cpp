@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/reflection_json.h"
+#include "engine/storage/key_value_store.h"
 #include "game/core/user_data.h"
 
 namespace {
@@ -128,11 +129,16 @@ TEST_F(CommandLine, AStopSignalQuitsTheGameTheNormalWay) {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Let it boot into the game scene (an endless run: no --frames), then stop it.
+        // Let it play into the game scene (an endless run: no --frames), where the save record
+        // is first written, then stop it.
         const auto outbox = data / "quilm_outbox.jsonl";
-        for (int i = 0; i < 200 && !std::filesystem::exists(outbox); ++i)
+        auto saved = [&] {
+            qv::KeyValueStore look;
+            return look.Open(data, qv::StoreAccess::ReadOnly) && look.HasKey("user.dat");
+        };
+        for (int i = 0; i < 600 && !saved(); ++i)
             usleep(50 * 1000);
-        usleep(300 * 1000);
+        ASSERT_TRUE(saved()) << "signal " << signal << ": the game never saved";
         kill(pid, signal);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
