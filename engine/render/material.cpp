@@ -84,7 +84,10 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
         return nullptr;
     }
     auto m = std::make_shared<Material>();
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not a structured binding: the lambda below takes them by reference.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         auto flag = [&](bool& field) {
             if (value.is_boolean())
                 field = value.get<bool>();

@@ -19,7 +19,7 @@ struct Cache {
     std::mutex mutex;
     bool loaded = false;
     std::filesystem::path file;
-    std::map<std::string, std::string, std::less<>> values;
+    ServiceSettings::Values values;
 };
 Cache& TheCache() {
     static Cache c;
@@ -38,23 +38,31 @@ void LoadLocked(Cache& c) {
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::vector<std::string> problems;
+    if (!ServiceSettings::Parse(text.str(), c.values, problems))
         Log::Error(file.string(), ": settings are not a JSON object; using none");
-        return;
-    }
-    for (auto& [key, value] : j.items()) {
-        if (value.is_string())
-            c.values[key] = value.get<std::string>();
-        else if (value.is_number_integer())
-            c.values[key] = std::to_string(value.get<int64_t>());
-        else if (value.is_number())
-            c.values[key] = value.dump();
-        else
-            Log::Warning(file.string(), ": setting \"", key, "\" is neither text nor a number");
-    }
+    for (const std::string& problem : problems)
+        Log::Warning(file.string(), ": ", problem);
 }
 }  // namespace
+
+bool ServiceSettings::Parse(std::string_view text, Values& out,
+                            std::vector<std::string>& problems) {
+    out.clear();
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    for (auto& [key, value] : j.items()) {
+        if (value.is_string())
+            out[key] = value.get<std::string>();
+        else if (value.is_number_integer())
+            out[key] = value.dump();
+        else if (value.is_number())
+            out[key] = value.dump();
+        else
+            problems.push_back("setting \"" + key + "\" is neither text nor a number");
+    }
+    return true;
+}
 
 std::string ServiceSettings::EnvironmentName(std::string_view name) {
     std::string env = "QUORVANE_";

@@ -5,8 +5,10 @@
 // folder, and is empty when neither has it. Secrets are never logged: Describe() says "set" or
 // "not set" and that is all a log line may show.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -48,6 +50,11 @@ public:
     static std::filesystem::path DataFolder();
     /// Forgets the cached settings.json so the next Get reads it again.
     static void Reload();
+    using Values = std::map<std::string, std::string, std::less<>>;
+    /// Reads the text of a settings.json: an object whose text and number members become
+    /// settings (numbers in their written form); other members are left out, each with a line
+    /// in `problems`. False when the text is not a JSON object (`out` then empty).
+    static bool Parse(std::string_view text, Values& out, std::vector<std::string>& problems);
     /// The environment variable that holds `name`.
     static std::string EnvironmentName(std::string_view name);
 };

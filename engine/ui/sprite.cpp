@@ -44,24 +44,10 @@ std::shared_ptr<Sprite> LoadPng(const LoadRequest& req) {
     sprite->resourcePath = req.resourcePath;
 
     std::string meta;
-    if (Resources::ReadAssetFile("Resources/" + req.resourcePath + ".sprite.json", meta)) {
-        auto j = nlohmann::json::parse(meta, nullptr, false);
-        if (!j.is_object()) {
-            Log::Error("sprite ", req.resourcePath, ".sprite.json: not a JSON object");
-        } else {
-            if (auto b = j.find("border");
-                b != j.end() && b->is_array() && b->size() == 4 &&
-                std::all_of(b->begin(), b->end(), [](auto& v) { return v.is_number(); }))
-                sprite->border = {(*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(),
-                                  (*b)[3].get<float>()};
-            else if (b != j.end())
-                Log::Error("sprite ", req.resourcePath,
-                           ".sprite.json: \"border\" needs four numbers");
-            if (auto p = j.find("pixelsPerUnit");
-                p != j.end() && p->is_number() && p->get<float>() > 0)
-                sprite->pixelsPerUnit = p->get<float>();
-        }
-    }
+    std::string error;
+    if (Resources::ReadAssetFile("Resources/" + req.resourcePath + ".sprite.json", meta) &&
+        !Sprite::ApplyMeta(meta, *sprite, error))
+        Log::Error("sprite ", req.resourcePath, ".sprite.json: ", error);
     return sprite;
 }
 
@@ -86,6 +72,42 @@ std::shared_ptr<Texture> WhiteShape(int size, Vec2 halfExtent, float radius, Cov
 }
 
 }  // namespace
+
+bool Sprite::ApplyMeta(std::string_view text, Sprite& sprite, std::string& error) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    // Read as doubles: a float conversion of a number out of float range is undefined.
+    auto number = [](const nlohmann::json& v, double low, double& out) {
+        if (!v.is_number()) return false;
+        out = v.get<double>();
+        return std::isfinite(out) && out >= low && out <= 1e6;
+    };
+    bool ok = true;
+    if (auto b = j.find("border"); b != j.end()) {
+        double v[4];
+        if (b->is_array() && b->size() == 4 && number((*b)[0], 0, v[0]) &&
+            number((*b)[1], 0, v[1]) && number((*b)[2], 0, v[2]) && number((*b)[3], 0, v[3])) {
+            sprite.border = {float(v[0]), float(v[1]), float(v[2]), float(v[3])};
+        } else {
+            error = "\"border\" needs four numbers from 0 up";
+            ok = false;
+        }
+    }
+    if (auto p = j.find("pixelsPerUnit"); p != j.end()) {
+        double v = 0;
+        if (number(*p, 0, v) && v > 0) {
+            sprite.pixelsPerUnit = float(v);
+        } else {
+            error +=
+                std::string(error.empty() ? "" : "; ") + "\"pixelsPerUnit\" needs a number above 0";
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 void Sprite::RegisterLoader() {
     Resources::RegisterLoader<Sprite>({".png"}, LoadPng);

@@ -1,6 +1,7 @@
 #pragma once
 // A region of a texture drawn by images, with an optional nine-slice border.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/asset.h"
@@ -31,6 +32,10 @@ struct Sprite : Asset {
     static std::shared_ptr<Sprite> Load(std::string_view path);
     /// Makes Resources read sprites from .png files.
     static void RegisterLoader();
+    /// Applies the text of a .sprite.json: `border` (four finite numbers from 0 up) and
+    /// `pixelsPerUnit` (a finite number above 0); what is missing stays. False, with the
+    /// problems in `error`, when any of it could not be taken.
+    static bool ApplyMeta(std::string_view text, Sprite& sprite, std::string& error);
 
     // White shapes made at run time and cached; tint them with the image colour.
     /// A rounded rectangle for sliced images; corners of `radius` pixels.

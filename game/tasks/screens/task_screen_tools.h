@@ -16,7 +16,7 @@ namespace qv {
 class Component;
 class GameObject;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace qv
 

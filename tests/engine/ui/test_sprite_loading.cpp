@@ -74,5 +74,35 @@ TEST_F(SpriteLoading, BadFilesAreReportedAndLoadAsNone) {
     EXPECT_TRUE(log.Contains("border"));
 }
 
+// Metadata values a float cannot hold, or that make no sense, are refused and the sprite keeps
+// what it had.
+TEST(SpriteMeta, TakesOnlyFiniteValuesInRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Vec4 border;
+        float pixelsPerUnit;
+    };
+    const Case table[] = {
+        {R"({"border": [2, 1, 2, 1], "pixelsPerUnit": 2})", true, {2, 1, 2, 1}, 2},
+        {R"({})", true, {0, 0, 0, 0}, 1},
+        {R"({"border": [0, 0, 0, 1000000]})", true, {0, 0, 0, 1000000}, 1},
+        {R"({"border": [1e300, 1, 1, 1]})", false, {0, 0, 0, 0}, 1},
+        {R"({"border": [-1, 1, 1, 1]})", false, {0, 0, 0, 0}, 1},
+        {R"({"border": [1, 1, 1]})", false, {0, 0, 0, 0}, 1},
+        {R"({"pixelsPerUnit": 0})", false, {0, 0, 0, 0}, 1},
+        {R"({"pixelsPerUnit": 1e39})", false, {0, 0, 0, 0}, 1},
+        {R"([1, 2])", false, {0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : table) {
+        Sprite sprite;
+        std::string error;
+        EXPECT_EQ(Sprite::ApplyMeta(c.text, sprite, error), c.ok) << c.text;
+        EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
+        EXPECT_EQ(sprite.border, c.border) << c.text;
+        EXPECT_EQ(sprite.pixelsPerUnit, c.pixelsPerUnit) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing
