@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the key-value store as its prefs.db: the game opening a damaged file
 // (moved aside, a new store started) and an inspection only looking at it. Neither may crash,
-// and the store the game gets must take and give back a save.
+// and a store the game can write must take and give back a save.
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,12 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     qv::KeyValueStore store;
-    if (!store.Open(folder.dir)) std::abort();  // a writable folder always gives a store
+    const bool writable = store.Open(folder.dir);
     for (auto& row : store.Dump())
         (void)store.GetString(row.key);
     (void)store.GetInt("coins");
     store.SetString("user.dat", "{\"level\": 3}");
-    if (store.GetString("user.dat") != "{\"level\": 3}") std::abort();
+    // A file it could not use for writing (say, of a format it cannot write) is kept and read
+    // only; otherwise the store, on disk or in memory, takes a save and gives it back.
+    if ((writable || !store.OnDisk()) && store.GetString("user.dat") != "{\"level\": 3}")
+        std::abort();
+    if (!writable && store.OnDisk() && !store.ReadOnly()) std::abort();
     store.DeleteKey("user.dat");
     return 0;
 }
