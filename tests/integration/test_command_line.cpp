@@ -125,20 +125,22 @@ TEST_F(CommandLine, AStopSignalQuitsTheGameTheNormalWay) {
         if (pid == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             std::freopen("/dev/null", "w", stderr);
-            execl(QV_GAME_BINARY, QV_GAME_BINARY, "--headless", "--data-dir", data.c_str(),
-                  static_cast<char*>(nullptr));
+            // The bot sets the level at boot, so the save record is on disk from the first
+            // frames on; it plays on for many levels, long after the signal.
+            execl(QV_GAME_BINARY, QV_GAME_BINARY, "--headless", "--autoplay", "--levels", "1-100",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Let it play into the game scene (an endless run: no --frames), where the save record
-        // is first written, then stop it.
+        // Let it play until the save record and the start message are on disk, then stop it.
         const auto outbox = data / "quilm_outbox.jsonl";
         auto saved = [&] {
             qv::KeyValueStore look;
-            return look.Open(data, qv::StoreAccess::ReadOnly) && look.HasKey("user.dat");
+            return std::filesystem::exists(outbox) && look.Open(data, qv::StoreAccess::ReadOnly) &&
+                   look.HasKey("user.dat");
         };
         for (int i = 0; i < 600 && !saved(); ++i)
             usleep(50 * 1000);
-        ASSERT_TRUE(saved()) << "signal " << signal << ": the game never saved";
+        EXPECT_TRUE(saved()) << "signal " << signal << ": the game never saved";
         kill(pid, signal);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
