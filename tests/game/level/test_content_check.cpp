@@ -101,6 +101,17 @@ TEST_F(ContentCheckTest, ATaskTypeNoCountOfWhichPlayCanBringIsReported) {
         << faults;
 }
 
+TEST_F(ContentCheckTest, AnUpgradeCheaperThanTheOneBeforeIsReported) {
+    qv::Resources::SetOverlayRoot(Fixtures() / "falling_upgrade_price");
+    qv::Resources::ClearCache();
+    const std::string faults = Joined(check::PriceFaults());
+    EXPECT_NE(
+        faults.find("Prefabs/Hud.json: TallUpgrade: the upgrade after level 1 costs less than "
+                    "the one before it"),
+        std::string::npos)
+        << faults;
+}
+
 TEST_F(ContentCheckTest, APatrolPointOffTheWalkableAreaIsReported) {
     EXPECT_EQ(Joined(check::ShippedCityFaults()), "") << "the shipped maps";
     auto prefab = qv::Resources::Load<qv::Prefab>(CityGroup::CityResourcePath(1));
