@@ -51,10 +51,14 @@ const CurlApi* Curl() {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
             return fn != nullptr;
         };
-        bool ok = bind(a.globalInit, "curl_global_init") & bind(a.init, "curl_easy_init") &
-                  bind(a.setopt, "curl_easy_setopt") & bind(a.perform, "curl_easy_perform") &
-                  bind(a.getinfo, "curl_easy_getinfo") & bind(a.cleanup, "curl_easy_cleanup") &
-                  bind(a.strerror, "curl_easy_strerror");
+        // Every name is looked up, whichever is missing.
+        bool ok = bind(a.globalInit, "curl_global_init");
+        ok = bind(a.init, "curl_easy_init") && ok;
+        ok = bind(a.setopt, "curl_easy_setopt") && ok;
+        ok = bind(a.perform, "curl_easy_perform") && ok;
+        ok = bind(a.getinfo, "curl_easy_getinfo") && ok;
+        ok = bind(a.cleanup, "curl_easy_cleanup") && ok;
+        ok = bind(a.strerror, "curl_easy_strerror") && ok;
         if (!ok) return nullptr;
         a.globalInit(CURL_GLOBAL_DEFAULT);
         return &a;
