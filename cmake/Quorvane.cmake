@@ -25,6 +25,20 @@ if(QV_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Each target's files are compiled in batches (unity builds): the headers every file includes are
+# parsed and their templates generated once per batch instead of once per file, which takes most
+# of the cost out of a build. A file whose file-local helpers share a name with a neighbour's is
+# compiled on its own: it is listed beside its target with SKIP_UNITY_BUILD_INCLUSION.
+option(QV_UNITY_BUILD "Compile each target's files in batches" ON)
+if(QV_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes .cpp files, so GCC takes their file-local types for a header's.
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
 # A build of only the tests with one label (the tsan preset) builds them and what they link.
 if(QV_TESTS_ONLY)
   add_custom_target(qv_tests_only)
