@@ -17,6 +17,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/bot/screen_probe.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/scene_id.h"
@@ -54,11 +55,6 @@ constexpr const char* kLeaveWords[] = {"Close", "Quit",    "Next",   "Start",   
 // The debug overlay's level buttons are the developer's, not a player's.
 constexpr const char* kDeveloperPanel = "GameDebug";
 
-bool SceneShown(SceneID id) {
-    const qv::Scene* scene = qv::SceneManager::GetSceneByName(SceneName(id));
-    return scene && scene->isLoaded();
-}
-
 PlayerController* Controller() {
     return GameManager::ShuttingDown() ? nullptr : GameManager::Instance()->GetPlayerController();
 }
@@ -70,10 +66,6 @@ bool InCity() {
 bool StartShown() {
     qv::GameObject* start = qv::GameObject::Find("StartButton");
     return start && start->activeInHierarchy();
-}
-
-qv::Vec2 Home() {
-    return {float(qv::Screen::width()) * 0.5f, float(qv::Screen::height()) * 0.35f};
 }
 
 int SavedLevel(bool& readable) {
@@ -144,7 +136,7 @@ void ChaosPlayer::Awake() {
 
 void ChaosPlayer::Start() {
     rng_.seed(seed);
-    pointer_ = Home();
+    pointer_ = FingerHome();
     startLevel = highestLevel = Profile::Instance()->Level();
 }
 
@@ -239,7 +231,7 @@ void ChaosPlayer::Update() {
 void ChaosPlayer::PlayRun(float dt) {
     if (holdOnly) {
         if (!held_) {
-            pointer_ = Home();
+            pointer_ = FingerHome();
             Feed(true);
         }
         return;

@@ -16,6 +16,7 @@
 #include "game/bot/chaos_player.h"
 #include "game/bot/line_planner.h"
 #include "game/bot/road_reader.h"
+#include "game/bot/screen_probe.h"
 #include "game/bot/steering.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
@@ -67,15 +68,6 @@ constexpr int kStuckExitCode = 3;
 constexpr float kFadeInSeconds = 3.5f;
 constexpr float kLoopPatience = 90.f;
 
-bool SceneShown(SceneID id) {
-    const qv::Scene* scene = qv::SceneManager::GetSceneByName(SceneName(id));
-    return scene && scene->isLoaded();
-}
-
-qv::Vec2 Home() {
-    return {float(qv::Screen::width()) * 0.5f, float(qv::Screen::height()) * 0.35f};
-}
-
 }  // namespace
 
 std::string LevelBot::ResultLine(int level, bool won, float power, int coins, float seconds) {
@@ -91,7 +83,7 @@ void LevelBot::Awake() {
 
 void LevelBot::Start() {
     level_ = firstLevel;
-    pointer_ = Home();
+    pointer_ = FingerHome();
 }
 
 void LevelBot::Feed(bool held) {
@@ -118,7 +110,7 @@ void LevelBot::Update() {
                 Feed(false);
             } else if (PlayerController* pc = GameManager::Instance()->GetPlayerController();
                        pc && pc->enabled()) {
-                pointer_ = Home();
+                pointer_ = FingerHome();
                 Feed(true);
                 seconds_ = 0;
                 replanIn_ = 0;
@@ -307,13 +299,13 @@ void LevelBot::Run(float dt) {
         if (held_) {
             Feed(false);
         } else if (value >= top * kTransPeak) {
-            pointer_ = Home();
+            pointer_ = FingerHome();
             Feed(true);
         }
         return;
     }
     if (!held_) {
-        pointer_ = Home();
+        pointer_ = FingerHome();
         Feed(true);
         return;
     }

@@ -1,4 +1,5 @@
 #include "game/city/next_level.h"
+#include "game/core/object_tools.h"
 
 #include <string>
 
@@ -29,10 +30,6 @@ QV_REFLECT(NextLevel) {
 }
 
 namespace {
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
-}
 
 void ShowText(const qv::Handle<qv::Text>& text, bool shown) {
     if (qv::Text* t = text.Get()) t->gameObject()->SetActive(shown);

@@ -1,4 +1,5 @@
 #include "game/ui/first_run_lesson.h"
+#include "game/core/object_tools.h"
 
 #include <cmath>
 
@@ -26,9 +27,6 @@ QV_REFLECT(FirstRunLesson) {
 }
 
 namespace {
-void Show(const qv::Handle<qv::GameObject>& g, bool shown) {
-    if (qv::GameObject* o = g.Get(); o && o->activeSelf() != shown) o->SetActive(shown);
-}
 
 // The running character's controller while a run is on, else none.
 PlayerController* RunningController() {

@@ -1,4 +1,5 @@
 #include "game/ui/setting_view.h"
+#include "game/core/object_tools.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -29,10 +30,6 @@ QV_REFLECT(SettingView) {
 namespace {
 UserSettings* Settings() {
     return UserSettings::ShuttingDown() ? nullptr : UserSettings::Instance();
-}
-
-void Show(const qv::Handle<qv::GameObject>& look, bool shown) {
-    if (qv::GameObject* g = look.Get()) g->SetActive(shown);
 }
 
 void SetSound(bool on) {

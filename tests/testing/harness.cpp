@@ -1,6 +1,23 @@
 #include "tests/testing/harness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace qv::testing {
+
+int ListenOnLoopback(int backlog, int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    listen(fd, backlog);
+    return fd;
+}
 
 LogCapture::LogCapture() {
     Log::SetSink([this](LogLevel, std::string_view m) { lines_.emplace_back(m); });

@@ -23,6 +23,9 @@ private:
 };
 
 /// Steps `world` for `frames` frames of `dt` seconds.
+/// A listening TCP socket on a free loopback port (written to `port`) for a test's small server.
+int ListenOnLoopback(int backlog, int& port);
+
 void StepFrames(World& world, int frames, double dt = 1.0 / 60.0);
 /// Steps until `seconds` of real time have passed.
 void StepSeconds(World& world, double seconds, double dt = 1.0 / 60.0);

@@ -1,9 +1,7 @@
 // The other pieces that work on threads of their own, under the thread sanitizer: the demo ad
 // network's SDK thread driving the game's ads manager, and HTTP probes finishing while the frame
 // loop polls them (or drops them unfinished).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "engine/services/http_probe.h"
 #include "game/ads/max_ads_manager.h"
 #include "game/ads/threaded_callback_manager.h"
+#include "tests/testing/harness.h"
 
 namespace game {
 namespace {
@@ -59,15 +58,7 @@ TEST(ServiceThreads, DemoNetworkDrivesTheAdsManager) {
 class SlowServer {
 public:
     explicit SlowServer(int delayMs) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 16);
+        fd_ = qv::testing::ListenOnLoopback(16, port_);
         thread_ = std::thread([this, delayMs] {
             std::vector<std::thread> answers;
             for (;;) {

@@ -1,4 +1,5 @@
 #include "game/city/build/build_tile.h"
+#include "game/core/object_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,10 +73,6 @@ Profile* LiveProfile() {
 
 GameManager* LiveManager() {
     return GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
-}
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
 }
 
 void ScaleTo(const qv::Handle<qv::Transform>& t, const qv::Vec3& scale, float seconds) {

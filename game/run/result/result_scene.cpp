@@ -1,4 +1,5 @@
 #include "game/run/result/result_scene.h"
+#include "game/core/object_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,10 +76,6 @@ constexpr qv::Color kQuitShown{0.69f, 0.69f, 0.69f, 1};
 constexpr qv::Color kTagGrey{0.5f, 0.5f, 0.5f, 1};
 /// Seconds a reward waits before its continuation runs.
 constexpr float kRewardDelay = 0.1f;
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
-}
 
 void SetText(const qv::Handle<qv::Text>& label, const std::string& text) {
     if (qv::Text* t = label.Get()) t->text = text;

@@ -1,4 +1,5 @@
 #include "game/shop/screen/shop_button.h"
+#include "game/core/object_tools.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection_json.h"
@@ -18,10 +19,6 @@ QV_REFLECT(ShopButton) {
 }
 
 namespace {
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
-}
 
 EventManager* Bus() {
     return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();

@@ -1,4 +1,5 @@
 #include "game/shop/screen/shop_item_view.h"
+#include "game/core/object_tools.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection_json.h"
@@ -43,10 +44,6 @@ Profile* TheProfile() {
 void Sound(const char* name) {
     if (SoundManager::ShuttingDown()) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(name, 1);
-}
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "game/shop/screen/shop_scene.h"
+#include "game/core/object_tools.h"
 
 #include <algorithm>
 
@@ -85,10 +86,6 @@ ShopManager* Shop() {
 void Sound(const char* name) {
     if (SoundManager::ShuttingDown()) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(name, 1);
-}
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
 }
 
 EventManager* Bus() {

@@ -14,7 +14,7 @@ QV_REFLECT(TaskButton) {
 
 void TaskButton::Awake() {
     Profile* profile = task_screens::SaveRecord();
-    task_screens::Show(newTip, profile && profile->NewTask());
+    Show(newTip, profile && profile->NewTask());
     task_screens::Listen(GameEvent::OnTaskRefresh, OnEvent(this, &TaskButton::OnTaskRefresh));
 }
 
@@ -25,14 +25,14 @@ void TaskButton::OnDestroy() {
 
 void TaskButton::OnTaskRefresh(GameEvent, qv::Component*, const EventParam&) {
     qv::Scene* active = qv::SceneManager::GetActiveScene();
-    if (!active || active->name() != SceneName(SceneID::Daily)) task_screens::Show(newTip, true);
+    if (!active || active->name() != SceneName(SceneID::Daily)) Show(newTip, true);
 }
 
 void TaskButton::OpenTask() {
     if (task_screens::ShopGuideRunning()) return;
     task_screens::PlaySound("collect-02");
     task_screens::OpenScreen(SceneID::Daily);
-    task_screens::Show(newTip, false);
+    Show(newTip, false);
 }
 
 }  // namespace game

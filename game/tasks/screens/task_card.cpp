@@ -77,10 +77,10 @@ void Task::Init() {
 }
 
 void Task::SetFinishState(bool finished) {
-    task_screens::Show(rewardTick, finished);
+    Show(rewardTick, finished);
     if (qv::Image* backing = rewardBG.Get())
         backing->color = finished ? kFinishedColor : kOpenColor;
-    task_screens::Show(adBtn, !finished);
+    Show(adBtn, !finished);
 }
 
 void Task::ClickAD() {

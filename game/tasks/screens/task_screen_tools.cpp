@@ -1,4 +1,5 @@
 #include "game/tasks/screens/task_screen_tools.h"
+#include "game/core/object_tools.h"
 
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
@@ -62,10 +63,6 @@ void SetText(const qv::Handle<qv::Text>& label, const std::string& text) {
 
 void SetSprite(const qv::Handle<qv::Image>& image, std::shared_ptr<qv::Sprite> sprite) {
     if (qv::Image* i = image.Get()) i->sprite = std::move(sprite);
-}
-
-void Show(const qv::Handle<qv::GameObject>& object, bool shown) {
-    if (qv::GameObject* g = object.Get()) g->SetActive(shown);
 }
 
 void PlaySound(const char* name) {

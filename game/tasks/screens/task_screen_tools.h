@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "game/ads/reward_type.h"
 #include "game/core/event_manager.h"
+#include "game/core/object_tools.h"
 #include "game/core/scene_id.h"
 
 namespace qv {
@@ -49,7 +50,6 @@ std::string RewardText(int amount);
 
 void SetText(const qv::Handle<qv::Text>& label, const std::string& text);
 void SetSprite(const qv::Handle<qv::Image>& image, std::shared_ptr<qv::Sprite> sprite);
-void Show(const qv::Handle<qv::GameObject>& object, bool shown);
 void PlaySound(const char* name);
 
 /// The item shop's guide is running (state 1): the menus stay shut meanwhile.

@@ -61,7 +61,7 @@ void TaskShow::Init() {
 void TaskShow::SetState() {
     task_screens::SetText(progressTxt, task_screens::ProgressText(currentCount, taskCount));
     const bool done = currentCount >= taskCount;
-    task_screens::Show(showTick, done);
+    Show(showTick, done);
     if (qv::Text* text = progressTxt.Get()) text->gameObject()->SetActive(!done);
 }
 

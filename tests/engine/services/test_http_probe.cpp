@@ -1,6 +1,4 @@
 // The HEAD probe against a small server on this machine.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,15 +17,7 @@ namespace {
 class OneShotServer {
 public:
     explicit OneShotServer(const char* status) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 1);
+        fd_ = ListenOnLoopback(1, port_);
         thread_ = std::thread([this, status] {
             int client = accept(fd_, nullptr, nullptr);
             if (client < 0) return;
