@@ -158,9 +158,13 @@ bool AppRunner::Boot() {
                    Resources::assetsRoot().string());
         return false;
     }
-    SceneManager::LoadScene(0);
+    bootLoad_ = SceneManager::LoadSceneAsync(0);
     if (hooks_.afterBoot) hooks_.afterBoot();
     return true;
+}
+
+bool AppRunner::bootSceneActive() const {
+    return !bootLoad_ || bootLoad_->isDone();
 }
 
 void AppRunner::Step(double dt) {

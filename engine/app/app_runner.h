@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class AsyncOperation;
 class World;
 
 /// What the game adds to the engine: its component types and anything to do once booted.
@@ -38,6 +39,9 @@ public:
     const LaunchOptions& options() const { return options_; }
     /// Frames stepped so far.
     long frame() const { return frame_; }
+    /// The boot scene is built and active: a frame stepped from now on draws it. The frames
+    /// before (the one that builds it and the one that activates it) have nothing to show.
+    bool bootSceneActive() const;
     /// The seed of this run's random source (recorded with --record).
     uint64_t seed() const { return seed_; }
     const PlatformEvents& platform() const { return platform_; }
@@ -61,6 +65,7 @@ private:
     bool eventQueue_ = false;  // headless: SDL's queue started for the platform events
     InputRecorder recorder_;
     std::unique_ptr<InputReplay> replay_;
+    std::shared_ptr<AsyncOperation> bootLoad_;
 };
 
 }  // namespace qv

@@ -36,7 +36,13 @@ int AppRunner::RunWindowed() {
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        // The frames that build and activate the boot scene still run (game time and frame
+        // numbers stay those of a headless run, so recorded input lines up), but they have no
+        // picture: the first frame presented already shows the boot screen. Only presented
+        // frames count towards --frames.
+        const bool shows = bootSceneActive();
         Step(dt);
+        if (!shows && !StopRequested()) continue;
         ++frame;
         bool lastFrame = (options_.frames >= 0 && frame >= options_.frames) || StopRequested();
         if (lastFrame && !options_.screenshot.empty()) {

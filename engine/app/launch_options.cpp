@@ -29,7 +29,7 @@ void LaunchOptions::SetCurrent(const LaunchOptions& options) {
 std::string LaunchOptions::Usage() {
     return "usage: quorvane [options]\n"
            "  --headless            run without a window (fixed 1/60 s frames, no sleeping)\n"
-           "  --frames N            quit after N frames\n"
+           "  --frames N            quit after N frames (in a window: N frames shown)\n"
            "  --data-dir DIR        where progress and outboxes are stored\n"
            "  --assets DIR|ZIP      the assets folder, or the packed archive "
            "(quorvane-assets.zip)\n"
