@@ -6,7 +6,8 @@
 //   rss       resident memory after level 100 and after level 1000 of one long run
 //   level_start  NEXT LEVEL tapped to the first frame of the new level, booted in this process
 //             (QV_BENCH_LEVEL_CHANGES level changes, 3 unless set); under callgrind with
-//             --collect-atstart=no only those frames are counted
+//             --collect-atstart=no only those frames are counted, each change dumped as a part
+//             of its own (the city frames before the tap are left out)
 // With no arguments all four run; otherwise the named ones ("frame" needs all_100's longest
 // level, so it runs all_100 too). Exits non-zero when a run is missing a level or fails.
 #include <unistd.h>
@@ -26,6 +27,8 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS
 #endif
 
 #include "bench/levels/child_process.h"
@@ -279,6 +282,8 @@ bool LevelStarts() {
             // In the city: step until a frame leaves it (the tap), then time until the new
             // level's first frame has run.
             const game::Gameplay* old = game::Gameplay::Instance.Get();
+            // A city frame without the tap is not part of a change: its count is dropped.
+            CALLGRIND_ZERO_STATS;
             CALLGRIND_TOGGLE_COLLECT;
             Clock::time_point t0 = Clock::now();
             game.runner().Step(1.0 / 60.0);
@@ -295,6 +300,7 @@ bool LevelStarts() {
             }
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS;
             i += frames;
             if (!built) {
                 std::fprintf(stderr, "levels.level_start: no new level after the tap\n");
