@@ -1,6 +1,7 @@
 #include "engine/assets/scene_loader.h"
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/assets/json_report.h"
 #include "engine/assets/object_tree_reader.h"
@@ -11,6 +12,44 @@
 #include "engine/core/world.h"
 
 namespace qv {
+namespace {
+
+// A scene's objects are built anew on every load (a level change rebuilds the play scene and
+// the three loaded beside it), but its file rarely changes: the parsed file is kept, keyed by
+// the file's own text, so a load reads the file and parses it only when the text differs.
+struct ParsedScene {
+    std::string text;
+    Json json;
+};
+
+std::unordered_map<std::string, ParsedScene>& ParsedScenes() {
+    static std::unordered_map<std::string, ParsedScene> parsed;
+    return parsed;
+}
+
+bool BuildSceneFromJson(Scene& scene, const std::string& file, const Json& j) {
+    auto list = j.is_object() ? j.find("roots") : j.end();
+    if (!j.is_object() || list == j.end() || !list->is_array()) {
+        Log::Error(file, ": expected {\"roots\": [object, ...]}");
+        return false;
+    }
+    // Built apart from the scene and added whole, so nothing wakes up before activation.
+    ObjectTreeReader reader(file);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    for (size_t i = 0; i < list->size(); ++i)
+        if (auto root = reader.ReadObject((*list)[i], "/roots/" + std::to_string(i)))
+            roots.push_back(std::move(root));
+    std::vector<GameObject*> raw;
+    for (auto& r : roots)
+        raw.push_back(r.get());
+    reader.ResolveReferences(raw, true);
+    reader.Flush();
+    for (auto& r : roots)
+        scene.AddRoot(std::move(r));
+    return true;
+}
+
+}  // namespace
 
 bool InstallSceneLoader() {
     SceneManager::SetSceneBuilder(BuildSceneFromFile);
@@ -47,31 +86,22 @@ bool BuildSceneFromFile(Scene& scene) {
         Log::Error(file, ": the scene file is missing");
         return false;
     }
-    return BuildSceneFromText(scene, file, text);
+    ParsedScene& parsed = ParsedScenes()[file];
+    if (parsed.text != text || parsed.json.is_discarded()) {
+        parsed.text.clear();
+        parsed.json = Json(Json::value_t::discarded);
+        Json j;
+        if (!ParseJsonReported(text, file, j)) return false;
+        parsed.text = std::move(text);
+        parsed.json = std::move(j);
+    }
+    return BuildSceneFromJson(scene, file, parsed.json);
 }
 
 bool BuildSceneFromText(Scene& scene, const std::string& file, const std::string& text) {
     Json j;
     if (!ParseJsonReported(text, file, j)) return false;
-    auto list = j.is_object() ? j.find("roots") : j.end();
-    if (!j.is_object() || list == j.end() || !list->is_array()) {
-        Log::Error(file, ": expected {\"roots\": [object, ...]}");
-        return false;
-    }
-    // Built apart from the scene and added whole, so nothing wakes up before activation.
-    ObjectTreeReader reader(file);
-    std::vector<std::unique_ptr<GameObject>> roots;
-    for (size_t i = 0; i < list->size(); ++i)
-        if (auto root = reader.ReadObject((*list)[i], "/roots/" + std::to_string(i)))
-            roots.push_back(std::move(root));
-    std::vector<GameObject*> raw;
-    for (auto& r : roots)
-        raw.push_back(r.get());
-    reader.ResolveReferences(raw, true);
-    reader.Flush();
-    for (auto& r : roots)
-        scene.AddRoot(std::move(r));
-    return true;
+    return BuildSceneFromJson(scene, file, j);
 }
 
 Json DumpScenes() {

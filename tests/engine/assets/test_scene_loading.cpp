@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
@@ -126,6 +131,56 @@ TEST_F(SceneLoadingTest, AMalformedSceneLoadsEmptyAndSaysWhere) {
     EXPECT_EQ(scene->name(), "Broken");
     EXPECT_EQ(scene->rootCount(), 0);
     EXPECT_TRUE(log.Contains("Scenes/Broken.json: malformed JSON at line 2, column 1"));
+}
+
+// Loading a scene again (a level change reloads the play scene) builds new objects from what
+// the file says now: the objects of the load before are gone, the new ones' references point
+// into the new copy, and an edited file is read as edited.
+TEST_F(SceneLoadingTest, EachLoadBuildsTheSceneAfreshFromItsFile) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("qv_scene_reload_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::copy(FixturesRoot(), root, fs::copy_options::recursive);
+    ASSERT_TRUE(Resources::SetAssetsRoot(root));
+    auto gateOf = [&] {
+        GameObject* hud = Root(SceneManager::GetActiveScene(), "Hud");
+        return hud ? hud->GetComponent<TestGate>() : nullptr;
+    };
+    Load("Gameplay");
+    Handle<GameObject> firstHud = Root(SceneManager::GetActiveScene(), "Hud");
+    ASSERT_TRUE(firstHud && gateOf());
+    EXPECT_FLOAT_EQ(gateOf()->speed, 1.5f);
+
+    Load("Gameplay");
+    EXPECT_FALSE(firstHud) << "the first load's objects went with it";
+    TestGate* gate = gateOf();
+    ASSERT_NE(gate, nullptr);
+    GameObject* level = Root(SceneManager::GetActiveScene(), "Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(gate->self.Get(), gate->gameObject());
+    EXPECT_EQ(gate->fill.Get(), level->transform()->Find("Gate1/Bar/Fill")->gameObject());
+    EXPECT_EQ(TestProbe::awakes, 2);
+
+    const fs::path file = root / "Scenes/Gameplay.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::string edited = text.str();
+    const std::string from = "\"type\": \"TestGate\",";
+    ASSERT_NE(edited.find(from), std::string::npos);
+    edited.replace(edited.find(from), from.size(), from + " \"speed\": 4,");
+    std::ofstream(file) << edited;
+    Load("Gameplay");
+    ASSERT_NE(gateOf(), nullptr);
+    EXPECT_FLOAT_EQ(gateOf()->speed, 4.f);
+
+    std::ofstream(file) << text.str();
+    Load("Gameplay");
+    ASSERT_NE(gateOf(), nullptr);
+    EXPECT_FLOAT_EQ(gateOf()->speed, 1.5f);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    Resources::SetAssetsRoot(FixturesRoot());
+    fs::remove_all(root);
 }
 
 TEST_F(SceneLoadingTest, TheDumpListsEveryLoadedSceneWithItsFields) {
