@@ -274,6 +274,7 @@ void PhysicsWorld::BuildShape(ColliderRec& r, const ColliderShapeDesc& d, const 
     if (r.shape) Retire(r);
     Vec3 s = glm::abs(scale);
     r.builtDesc = d;
+    r.descBuilt = true;
     r.builtScale = scale;
     r.shapeOffset = scale * d.center;
     r.hasShape = false;
@@ -413,6 +414,61 @@ void PhysicsWorld::ResolvePlacement(ColliderRec& r) {
 }
 
 // --- Keeping Bullet in line with the components -------------------------------------------
+
+namespace {
+
+// Whether the collider's fields still describe the shape last built, read straight from the
+// fields: every collider is checked at each flush (twice a frame) and most never change.
+bool ShapeUnchanged(const ColliderRec& r) {
+    const ColliderShapeDesc& b = r.builtDesc;
+    switch (b.kind) {
+        case ColliderShapeDesc::Kind::Box: {
+            const auto& x = static_cast<const BoxCollider&>(*r.collider);
+            return x.center == b.center && x.size == b.size;
+        }
+        case ColliderShapeDesc::Kind::Sphere: {
+            const auto& x = static_cast<const SphereCollider&>(*r.collider);
+            return x.center == b.center && x.radius == b.radius;
+        }
+        case ColliderShapeDesc::Kind::Capsule: {
+            const auto& x = static_cast<const CapsuleCollider&>(*r.collider);
+            return x.center == b.center && x.radius == b.radius && x.height == b.height &&
+                   x.direction == b.direction;
+        }
+        case ColliderShapeDesc::Kind::Character: {
+            const CharacterController& x = *r.character;
+            return x.center == b.center && x.radius == b.radius && x.height == b.height &&
+                   x.skinWidth == r.builtSkin;
+        }
+        case ColliderShapeDesc::Kind::Mesh:
+            break;
+    }
+    return r.collider->shapeDesc() == b;
+}
+
+// Nothing changed since the last flush (the common case): nothing to hand over.
+inline bool ColliderUnchanged(const ColliderRec& r) {
+    const Collider* c = r.collider;
+    const GameObject* go = c->gameObject();
+    return r.descBuilt && go->transform()->version() == r.transformVersion &&
+           (r.character || c->isTrigger == r.builtTrigger) &&
+           (!r.object || go->layer == r.builtLayer) && ShapeUnchanged(r);
+}
+
+// The same for a rigid body: settings, layer, pose and parts as last handed over.
+inline bool BodyUnchanged(const BodyRec& b) {
+    const Rigidbody* rb = b.rb;
+    const btRigidBody* body = b.body.get();
+    return body && !b.partsDirty && !b.partPosesDirty && !b.hasMoveTarget && !b.hasMoveRotation &&
+           b.builtMass == rb->mass && b.builtKinematic == rb->isKinematic &&
+           b.builtGravity == (rb->useGravity && !rb->isKinematic) && b.builtDrag == rb->drag &&
+           b.builtAngularDrag == rb->angularDrag && b.builtConstraints == rb->constraints &&
+           rb->gameObject()->layer == b.owner.layer &&
+           rb->gameObject()->transform()->version() == b.transformVersion &&
+           !(b.builtKinematic && b.movedSinceStep && !body->isActive());
+}
+
+}  // namespace
 
 void PhysicsWorld::SyncCollider(ColliderRec& r) {
     Collider* c = r.collider;
@@ -704,9 +760,9 @@ void PhysicsWorld::Flush() {
         pendingColliders_.clear();
     }
     for (auto& r : colliders_)
-        SyncCollider(*r);
+        if (!ColliderUnchanged(*r)) SyncCollider(*r);
     for (auto& b : bodies_)
-        SyncBody(*b);
+        if (!BodyUnchanged(*b)) SyncBody(*b);
     retired_.clear();
     retiredCompounds_.clear();
 }

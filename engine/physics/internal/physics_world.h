@@ -76,6 +76,7 @@ struct ColliderRec {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::unique_ptr<btCollisionShape> shape;
     ColliderShapeDesc builtDesc;
+    bool descBuilt = false;  // builtDesc holds what the shape was last built from
     Vec3 builtScale{0, 0, 0};
     Vec3 shapeOffset{0, 0, 0};  // scaled centre, in the object's rotated frame
     bool builtTrigger = false;

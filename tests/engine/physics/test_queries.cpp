@@ -1,4 +1,6 @@
 // Ray casts, sphere casts and overlaps: hits, layers and triggers.
+#include <functional>
+
 #include "engine/core/reflection_json.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -98,6 +100,79 @@ TEST_F(QueryTest, MovedAndDisabledCollidersAreSeenAtOnce) {
     wall->transform()->SetLocalScale(Vec3(1, 1, 3));  // now 3 deep: near face at 8.5
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit));
     EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ShapeFieldsChangedAfterTheFirstStepAreWhatRaysMeet) {
+    // Each collider stands centred at z = 10 with its near side at z = 9.5, is stepped once, then
+    // one field changes; a ray along its lane must meet the new shape at once.
+    struct Row {
+        const char* name;
+        std::function<Collider*(GameObject*)> make;
+        std::function<void(Collider*)> change;
+        float nearSide;
+    };
+    auto box = [](GameObject* go) { return go->AddComponent<BoxCollider>(); };
+    auto sphere = [](GameObject* go) { return go->AddComponent<SphereCollider>(); };
+    auto capsule = [](GameObject* go) {
+        auto* c = go->AddComponent<CapsuleCollider>();
+        c->height = 3;
+        return c;
+    };
+    auto quad = [](float z) {
+        return std::vector<Vec3>{{-2, -2, z}, {2, -2, z}, {2, 2, z}, {-2, 2, z}};
+    };
+    auto mesh = [&](GameObject* go) {
+        auto* m = go->AddComponent<MeshCollider>();
+        m->SetMesh(quad(-0.5f), {0, 1, 2, 0, 2, 3});
+        return m;
+    };
+    const Row rows[] = {
+        {"box size", box, [](Collider* c) { static_cast<BoxCollider*>(c)->size.z = 3; }, 8.5f},
+        {"box center", box, [](Collider* c) { static_cast<BoxCollider*>(c)->center.z = -1; }, 8.5f},
+        {"sphere radius", sphere,
+         [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 1.5f; }, 8.5f},
+        {"sphere center", sphere,
+         [](Collider* c) { static_cast<SphereCollider*>(c)->center.z = -1; }, 8.5f},
+        {"capsule radius", capsule,
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 1.5f; }, 8.5f},
+        {"capsule center", capsule,
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->center.z = -1; }, 8.5f},
+        {"capsule direction", capsule,
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 2; }, 8.5f},
+        {"capsule height", capsule,
+         [](Collider* c) {
+             auto* cap = static_cast<CapsuleCollider*>(c);
+             cap->direction = 2;
+             cap->height = 5;
+         },
+         7.5f},
+        {"mesh triangles", mesh,
+         [&](Collider* c) {
+             static_cast<MeshCollider*>(c)->SetMesh(quad(-1.5f), {0, 1, 2, 0, 2, 3});
+         },
+         8.5f},
+        {"trigger", box, [](Collider* c) { c->isTrigger = true; }, -1},
+        {"layer", box, [](Collider* c) { c->gameObject()->layer = 9; }, -1},
+    };
+    float x = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        x += 10;
+        Collider* c = row.make(Object(row.name, Vec3(x, 0, 10)));
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(x, 0, 0), Vec3(0, 0, 1), hit));
+        EXPECT_NEAR(hit.distance, 9.5f, 5e-3f);  // rays meet curved shapes to within a hair
+        row.change(c);
+        bool hits =
+            Physics::Raycast(Vec3(x, 0, 0), Vec3(0, 0, 1), 100.f, ~LayerMask::GetMask({9}), hit);
+        if (row.nearSide < 0) {
+            EXPECT_FALSE(hits);
+        } else {
+            ASSERT_TRUE(hits);
+            EXPECT_NEAR(hit.distance, row.nearSide, 5e-3f);
+        }
+    }
 }
 
 TEST(PhysicsTypes, ColliderGeometryAndReflection) {
