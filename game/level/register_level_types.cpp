@@ -10,6 +10,7 @@
 #include "game/level/group_element.h"
 #include "game/level/road.h"
 #include "game/level/road_creator/solid_road.h"
+#include "game/level/see_through.h"
 #include "game/level/sky_renderer.h"
 #include "game/level/skybox_manager.h"
 
@@ -27,6 +28,7 @@ void RegisterLevelTypes() {
     qv::TypeRegistry::Add<EnableDepth>();
     qv::TypeRegistry::Add<BillboardObject>();
     qv::TypeRegistry::Add<CustomCursor>();
+    qv::TypeRegistry::Add<SeeThrough>();
 }
 
 }  // namespace game

@@ -1,9 +1,14 @@
 #include "game/run/camera_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/reflection_json.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
+#include "game/level/see_through.h"
 #include "game/run/player_controller.h"
 
 namespace game {
@@ -74,6 +79,22 @@ void CameraController::LateUpdate() {
             next.y = hit.point.y + distance;
     }
     transform()->SetPosition(next);
+    FadeSceneryInTheWay(*t);
+}
+
+void CameraController::FadeSceneryInTheWay(qv::GameObject& character) {
+    // The character as its capsule stands: from the knees to the head.
+    const qv::Vec3 base = character.transform()->position();
+    qv::Vec3 low = base + qv::Vec3(0, 0.5f, 0), high = base + qv::Vec3(0, 1.5f, 0);
+    float radius = 0.5f;
+    if (auto* capsule = character.GetComponent<qv::CharacterController>()) {
+        const qv::Vec3 centre = base + capsule->center;
+        const float reach = std::max(capsule->height * 0.5f - capsule->radius, 0.f);
+        low = centre - qv::Vec3(0, reach, 0);
+        high = centre + qv::Vec3(0, reach + capsule->radius * 0.5f, 0);
+        radius = capsule->radius;
+    }
+    SeeThrough::FadeBetween(transform()->position(), low, high, radius, qv::Time::deltaTime());
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The main camera's follow: a fixed offset from the target with a fixed fraction of smoothing per
-// frame, kept above the floor while the character slides on a slope or wades through a pool.
+// frame, kept above the floor while the character slides on a slope or wades through a pool; road
+// scenery standing between it and the character fades meanwhile.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
@@ -40,6 +41,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void LateUpdate() override;
+
+private:
+    /// Fades road scenery standing between the camera and `character`.
+    void FadeSceneryInTheWay(qv::GameObject& character);
 };
 
 }  // namespace game
