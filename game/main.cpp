@@ -10,13 +10,27 @@
 
 namespace {
 
-/// `--check [--assets DIR] [FILES...]`: the content checker instead of the game.
+/// `--check [--assets DIR] [--play [--jobs N]] [FILES...]`: the content checker instead of the
+/// game.
 int Check(int argc, char** argv) {
     std::vector<std::string> files;
+    game::check::CheckOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
-            if (!qv::Resources::SetAssetsRoot(argv[++i])) return 2;
+            options.assetsRoot = argv[++i];
+            if (!qv::Resources::SetAssetsRoot(options.assetsRoot)) return 2;
+        } else if (a == "--play") {
+            options.play = true;
+        } else if (a == "--jobs" && i + 1 < argc) {
+            const std::string n = argv[++i];
+            options.jobs = n.find_first_not_of("0123456789") == std::string::npos && n.size() < 4
+                               ? std::stoi(n)
+                               : 0;
+            if (options.jobs < 1) {
+                std::fprintf(stderr, "quorvane --check: --jobs takes a number from 1\n");
+                return 2;
+            }
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "quorvane --check: unknown option %s\n", a.c_str());
             return 2;
@@ -24,7 +38,7 @@ int Check(int argc, char** argv) {
             files.push_back(a);
         }
     }
-    return game::check::RunCheck(files);
+    return game::check::RunCheck(files, options);
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ std::string LaunchOptions::Usage() {
            "  --autoplay            the level bot plays\n"
            "  --chaos SEED          a clumsy player plays (random holds, swipes and taps)\n"
            "  --hold-only           a player who only holds the finger down plays\n"
+           "  --runs N              runs the clumsy or holding player plays (default 3)\n"
+           "  --watch               reload a level, prefab, city map or table when its file\n"
+           "                        changes on disk (the assets folder and the overlay)\n"
            "  --seed N              seed of the random source\n"
            "  --record FILE         write the input of this run to FILE\n"
            "  --replay FILE         play back a recorded run\n"
@@ -94,6 +97,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             if (!value(i, "--chaos", v)) return false;
             if (!ParseNumber(v, s)) return error = "--chaos takes a whole number", false;
             chaos = s;
+        } else if (a == "--runs") {
+            uint64_t n = 0;
+            if (!value(i, "--runs", v)) return false;
+            if (!ParseNumber(v, n) || n < 1 || n > 1000)
+                return error = "--runs takes a whole number from 1 to 1000", false;
+            runs = int(n);
+        } else if (a == "--watch") {
+            watch = true;
         } else if (a == "--hold-only") {
             holdOnly = true;
         } else if (a == "--seed") {

@@ -24,6 +24,8 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<uint64_t> chaos;  // --chaos SEED: the clumsy player plays
     bool holdOnly = false;          // --hold-only: a player who only holds the finger down
+    int runs = 0;                   // --runs N: runs the clumsy or holding player plays; 0: its own
+    bool watch = false;             // --watch: reload content files as they change on disk
     std::string record, replay;
     std::optional<uint64_t> seed;
     int width = 540, height = 960;

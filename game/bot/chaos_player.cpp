@@ -26,6 +26,8 @@
 #include "game/level/road.h"
 #include "game/run/finish/finish_line.h"
 #include "game/run/gates/expression_gate.h"
+#include "game/run/pickups/gem.h"
+#include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "game/shop/screen/shop_button.h"
 #include "game/shop/screen/shop_scene.h"
@@ -230,6 +232,13 @@ void ChaosPlayer::Update() {
 
 void ChaosPlayer::PlayRun(float dt) {
     if (holdOnly) {
+        // A transformation swings until a fresh press: the finger comes up for a frame and goes
+        // down again, as anyone holding on would do to go on.
+        const Player* body = Controller() ? Controller()->GetPlayer() : nullptr;
+        if (held_ && body && (body->isTransTall || body->isTransWeight)) {
+            Feed(false);
+            return;
+        }
         if (!held_) {
             pointer_ = FingerHome();
             Feed(true);
@@ -279,10 +288,18 @@ void ChaosPlayer::RunEnded() {
     if (held_) Feed(false);
     ++runsPlayed;
     if (FinishLine::Finished) ++wins;
+    const int missedBefore = gateRowsMissed;
     CountGateRows();
-    std::printf("chaos: seed %llu level %d run %d %s after %.1f s\n",
-                static_cast<unsigned long long>(seed), Profile::Instance()->Level(), runsPlayed,
-                FinishLine::Finished ? "won" : "lost", double(runSeconds_));
+    // What the run paid and how it ended, for the content checker's holding-player rules.
+    const PlayerController* pc = Controller();
+    const bool fell = pc && pc->fellOff;
+    std::printf(
+        "chaos: seed %llu level %d run %d %s after %.1f s power %.2f coins %d "
+        "gate rows missed %d%s\n",
+        static_cast<unsigned long long>(seed), Profile::Instance()->Level(), runsPlayed,
+        FinishLine::Finished ? "won" : "lost", double(runSeconds_),
+        FinishLine::Finished ? double(Gem::Boss / 100.f) : 0.0, Gem::Earned,
+        gateRowsMissed - missedBefore, fell ? " fell off the road" : "");
     std::fflush(stdout);
 }
 
@@ -436,6 +453,7 @@ void InstallChaosPlayer() {
     auto* player = g->AddComponent<ChaosPlayer>();
     player->seed = o.chaos.value_or(o.seed.value_or(1));
     player->holdOnly = o.holdOnly;
+    if (o.runs > 0) player->runs = o.runs;
     player->quitAtEnd = o.frames < 0;
 }
 

@@ -3,7 +3,8 @@
 // does. In a run it holds and lets go at random and swipes wide and fast both ways; on every other
 // screen it taps whatever visible, enabled control it likes (now and then one that leaves the
 // screen), walks about the city, and goes on through the result, the city and the next level.
-// Its hold-only form keeps the finger down through every run and only taps its way on.
+// Its hold-only form keeps the finger down through every run (lifting it only for the fresh
+// press that ends a transformation) and only taps its way on.
 //
 // It watches for dead ends and stops at the first one, naming the seed, the level and the
 // screen: a run that neither wins nor loses within a limit from the road's length, a screen that

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 #include "engine/app/engine_setup.h"
 #include "engine/assets/asset_files.h"
@@ -17,10 +20,13 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
+#include "game/check/play_check.h"
+#include "game/city/build/build_tile.h"
 #include "game/city/build_data.h"
 #include "game/city/city.h"
 #include "game/city/city_group.h"
 #include "game/city/life/patrol_npc.h"
+#include "game/city/life/upgrade_player_tile.h"
 #include "game/core/game_const.h"
 #include "game/level/gameplay.h"
 #include "game/level/group_element.h"
@@ -249,6 +255,53 @@ std::vector<std::string> CityFaults(const std::string& label, qv::GameObject& ma
     return faults;
 }
 
+std::vector<std::string> PlotFaults(const std::string& label, qv::GameObject& map) {
+    auto* surface = map.GetComponent<qv::NavMeshSurface>();
+    qv::NavMesh* mesh = surface ? surface->navMesh() : nullptr;
+    if (!mesh) return {label + ": the map has no walkable area"};
+    City* city = map.GetComponentInChildren<City>(true);
+    if (!city || !city->PlayerBornPos) return {label + ": the map names no place for the player"};
+    constexpr float kNear = 0.5f;  // metres between a point and the walkable area
+    std::vector<std::string> faults;
+    const qv::Vec3 born = city->PlayerBornPos->position();
+    qv::Vec3 start;
+    if (!mesh->SamplePosition(born, kNear, start))
+        return {label + Format(": the player lands at (%.1f, %.1f), off the walkable area",
+                               double(born.x), double(born.z))};
+    // A tile counts as reached when the walk ends inside its trigger area: within the circle
+    // that fits in its box, whatever way the box is turned.
+    auto reachable = [&](qv::Collider* col) {
+        auto* box = dynamic_cast<qv::BoxCollider*>(col);
+        if (!box) return false;
+        const qv::Vec3 scale = box->transform()->lossyScale();
+        const float reach =
+            std::min(std::abs(box->size.x * scale.x), std::abs(box->size.z * scale.z)) / 2;
+        const qv::Vec3 centre = box->transform()->TransformPoint(box->center);
+        qv::Vec3 on;
+        if (!mesh->SamplePosition(centre, reach, on)) return false;
+        if (glm::length(qv::Vec2(on.x - centre.x, on.z - centre.z)) > reach) return false;
+        std::vector<qv::Vec3> path;
+        bool complete = false;
+        return mesh->FindPath(start, on, path, &complete) && complete && !path.empty() &&
+               glm::length(path.back() - on) <= kNear;
+    };
+    auto check = [&](qv::Collider* col, const qv::GameObject& tile, const char* what) {
+        if (reachable(col)) return;
+        const qv::Vec3 p = tile.transform()->position();
+        const qv::Transform* up = tile.transform()->parent();
+        const std::string name = (up ? up->gameObject()->name + "/" : "") + tile.name;
+        faults.push_back(label + ": " + name + ": the " + what +
+                         Format(" at (%.1f, %.1f) cannot be reached on foot from where the "
+                                "player lands",
+                                double(p.x), double(p.z)));
+    };
+    for (BuildTile* tile : map.GetComponentsInChildren<BuildTile>(true))
+        check(tile->col.Get(), *tile->gameObject(), "building plot");
+    for (UpgradePlayerTile* tile : map.GetComponentsInChildren<UpgradePlayerTile>(true))
+        check(tile->col.Get(), *tile->gameObject(), "upgrade tile");
+    return faults;
+}
+
 std::vector<std::string> ShippedCityFaults() {
     std::vector<std::string> faults;
     for (int number = 1;
@@ -261,8 +314,9 @@ std::vector<std::string> ShippedCityFaults() {
         if (!prefab || !prefab->root) continue;  // the loader said why
         qv::GameObject* map = qv::Instantiate(prefab->root.get());
         qv::World::Current()->Step(1.0 / 60);
-        auto found = CityFaults(path + ".json", *map);
-        faults.insert(faults.end(), found.begin(), found.end());
+        for (const auto& found :
+             {CityFaults(path + ".json", *map), PlotFaults(path + ".json", *map)})
+            faults.insert(faults.end(), found.begin(), found.end());
         qv::DestroyImmediate(map);
     }
     return faults;
@@ -339,7 +393,7 @@ std::vector<std::string> TableFaults() {
     return faults;
 }
 
-int RunCheck(const std::vector<std::string>& files) {
+int RunCheck(const std::vector<std::string>& files, const CheckOptions& options) {
     qv::RegisterEngineTypes();
     RegisterGameTypes();
     qv::Log::SetEnabled(true);  // the loaders' messages are the checker's findings
@@ -351,17 +405,61 @@ int RunCheck(const std::vector<std::string>& files) {
     };
     const bool all = files.empty();
     const size_t levels = all ? size_t(Gameplay::LEVEL_LENGTH) : files.size();
-    if (all)
-        for (int n = 1; n <= Gameplay::LEVEL_LENGTH; ++n)
-            report(ShippedLevelFaults(n));
-    else
-        for (const std::string& f : files)
-            report(LevelFaults(std::filesystem::path(f)));
+    // The levels without static faults are the ones played.
+    std::vector<PlaySlot> slots;
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("qv_check_" + std::to_string(::getpid()));
+    if (all) {
+        for (int n = 1; n <= Gameplay::LEVEL_LENGTH; ++n) {
+            const auto faults = ShippedLevelFaults(n);
+            report(faults);
+            if (faults.empty())
+                slots.push_back({n,
+                                 qv::AssetFiles::Describe("Resources/" +
+                                                          Gameplay::LevelResourcePath(n) + ".json"),
+                                 ""});
+        }
+    } else {
+        for (const std::string& f : files) {
+            const auto faults = LevelFaults(std::filesystem::path(f));
+            report(faults);
+            if (!faults.empty() || !options.play) continue;
+            // A named file plays as the level of its slot, laid over the assets.
+            const int slot = SlotOfFile(f);
+            const std::filesystem::path overlay = scratch / std::to_string(slots.size());
+            const std::filesystem::path into =
+                overlay / "Resources" / (Gameplay::LevelResourcePath(slot) + ".json");
+            std::error_code ec;
+            std::filesystem::create_directories(into.parent_path(), ec);
+            std::filesystem::copy_file(f, into, std::filesystem::copy_options::overwrite_existing,
+                                       ec);
+            if (ec) {
+                report({f + ": cannot be laid out to play: " + ec.message()});
+                continue;
+            }
+            slots.push_back({slot, f, overlay.string()});
+        }
+    }
     if (all) report(TableFaults());
     if (all) report(ShippedCityFaults());
-    std::printf("checked %zu level%s%s: %zu fault%s\n", levels, levels == 1 ? "" : "s",
-                all ? ", the city maps and the tables" : "", faultCount,
-                faultCount == 1 ? "" : "s");
+    if (options.play && !slots.empty()) {
+        char exe[4096] = {};
+        const ssize_t len = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (len <= 0) {
+            report({"quorvane --check --play: cannot find its own executable"});
+        } else {
+            const int jobs = options.jobs > 0
+                                 ? options.jobs
+                                 : int(std::max(1u, std::thread::hardware_concurrency()));
+            report(PlayFaults(PlaySlots(exe, slots, options.assetsRoot, jobs), PlayRules{}));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    std::printf("checked %zu level%s%s%s: %zu fault%s\n", levels, levels == 1 ? "" : "s",
+                all ? ", the city maps and the tables" : "",
+                options.play ? (", playing " + std::to_string(slots.size())).c_str() : "",
+                faultCount, faultCount == 1 ? "" : "s");
     return faultCount == 0 ? 0 : 1;
 }
 

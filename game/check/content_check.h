@@ -53,9 +53,24 @@ std::vector<std::string> PriceFaults();
 /// prices).
 std::vector<std::string> TableFaults();
 
+/// The faults of a city map's plots: every building plot and upgrade tile must be reachable on
+/// foot from where the player lands (a walk from it ending inside the tile's trigger area).
+std::vector<std::string> PlotFaults(const std::string& label, qv::GameObject& map);
+
+/// What the checker is asked to do beyond the static checks.
+struct CheckOptions {
+    /// Play every level checked (those without static faults) with the bot and with a player
+    /// who only holds.
+    bool play = false;
+    /// Processes playing at a time; 0: one per core.
+    int jobs = 0;
+    /// Handed on to the playing processes (`--assets`), empty for the built-in folder.
+    std::string assetsRoot;
+};
+
 /// Runs the checker over `files` (none: every level, then the tables); prints each fault on
 /// stderr and a summary on stdout. 0 when nothing is wrong, 1 otherwise.
-int RunCheck(const std::vector<std::string>& files);
+int RunCheck(const std::vector<std::string>& files, const CheckOptions& options = {});
 
 }  // namespace check
 }  // namespace game

@@ -51,6 +51,7 @@ void PlayerController::Awake() {
 
 void PlayerController::OnEnable() {
     CanSwipe = true;
+    fellOff = false;
 }
 
 void PlayerController::Jump() {
@@ -124,6 +125,7 @@ void PlayerController::CheckFallenOff() {
     qv::Log::Info("the player fell off the road at ", at.x, ", ", at.z);
     FinishLineFlags::stop = true;
     CanSwipe = false;
+    fellOff = true;
     x_speed = y_speed = 0;
     transform()->SetPosition({x, top, at.z});
     ignoreUpdate = true;

@@ -109,6 +109,9 @@ private:
 public:
     /// How far below the road's top the body counts as fallen off.
     static constexpr float kFallDepth = 6;
+    /// The run under way was lost by a fall off the road (until the controller is enabled
+    /// again for the next run).
+    bool fellOff = false;
 };
 
 }  // namespace game

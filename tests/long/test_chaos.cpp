@@ -56,6 +56,8 @@ const ChaosCase kCases[] = {
     {"HoldOnlyLevel4", 1, 4, true},
     {"HoldOnlyLevel8", 1, 8, true},
     {"HoldOnlyLevel20", 1, 20, true},
+    // A transformation gate swings the body until a fresh press.
+    {"HoldOnlyLevel30TransformationGate", 1, 30, true, 1},
     {"HoldOnlyLevel50", 1, 50, true},
     {"HoldOnlyLevel90", 1, 90, true},
 };

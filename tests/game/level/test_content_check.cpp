@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/assets/resources.h"
 #include "engine/core/transform.h"
 #include "game/check/content_check.h"
+#include "game/check/play_check.h"
+#include "game/city/build/build_tile.h"
 #include "game/city/city.h"
 #include "game/city/city_group.h"
 #include "game/city/life/patrol_npc.h"
@@ -130,6 +133,165 @@ TEST_F(ContentCheckTest, APatrolPointOffTheWalkableAreaIsReported) {
               std::string::npos)
         << faults;
     qv::DestroyImmediate(map);
+}
+
+TEST_F(ContentCheckTest, ABuildingPlotNoWalkReachesIsReported) {
+    auto prefab = qv::Resources::Load<qv::Prefab>(CityGroup::CityResourcePath(1));
+    ASSERT_TRUE(prefab && prefab->root);
+    qv::GameObject* map = qv::Instantiate(prefab->root.get());
+    Frames(1);
+    EXPECT_EQ(Joined(check::PlotFaults("City1.json", *map)), "") << "the shipped map";
+    auto plots = map->GetComponentsInChildren<BuildTile>(true);
+    ASSERT_GE(plots.size(), 2u);
+    // One plot out in the sea; the others stay where they are.
+    plots[0]->transform()->SetPosition(qv::Vec3(400, 0, 400));
+    const std::string faults = Joined(check::PlotFaults("City1.json", *map));
+    auto named = [](const BuildTile* tile) {
+        return tile->transform()->parent()->gameObject()->name + "/" + tile->gameObject()->name;
+    };
+    EXPECT_NE(faults.find("City1.json: " + named(plots[0]) +
+                          ": the building plot at (400.0, 400.0) cannot be reached on foot"),
+              std::string::npos)
+        << faults;
+    EXPECT_EQ(faults.find(named(plots[1])), std::string::npos) << faults;
+    qv::DestroyImmediate(map);
+}
+
+TEST_F(ContentCheckTest, ThePlayersRunLinesAreRead) {
+    check::LevelPlay bot;
+    bot.level = 31;
+    EXPECT_FALSE(check::ReadBotLine("level 30 won power 0.35 coins 13 seconds 45.2\n", bot))
+        << "another level's line";
+    ASSERT_TRUE(check::ReadBotLine(
+        "[info] boot\nlevel 31 lost power 0.35 coins 13 seconds 45.2\nmore\n", bot));
+    EXPECT_FALSE(bot.botWon);
+    EXPECT_FLOAT_EQ(bot.botPower, 0.35f);
+    EXPECT_EQ(bot.botCoins, 13);
+    EXPECT_FLOAT_EQ(bot.botSeconds, 45.2f);
+
+    struct Case {
+        const char* line;
+        bool read, won, fell;
+        int missed;
+    };
+    const Case cases[] = {
+        {"chaos: seed 1 level 4 run 1 won after 16.6 s power 0.40 coins 3 gate rows missed 0", true,
+         true, false, 0},
+        {"chaos: seed 1 level 4 run 1 lost after 9.0 s power 0.00 coins 0 gate rows missed 2 "
+         "fell off the road",
+         true, false, true, 2},
+        {"chaos: seed 1 level 5 run 2 won after 16.6 s power 0.40 coins 3 gate rows missed 0",
+         false},  // only the first run counts
+        {"chaos: seed 1 level 4 run 1 won after 16.6 s", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        check::LevelPlay p;
+        ASSERT_EQ(check::ReadHoldLine(c.line, p), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(p.holdWon, c.won);
+        EXPECT_EQ(p.holdFell, c.fell);
+        EXPECT_EQ(p.holdRowsMissed, c.missed);
+    }
+}
+
+// Seven levels in a row, each played cleanly: the bot wins with power 1 in 60 s, the holding
+// player loses.
+std::vector<check::LevelPlay> SteadyLevels() {
+    std::vector<check::LevelPlay> plays;
+    for (int n = 1; n <= 7; ++n) {
+        check::LevelPlay p;
+        p.level = n;
+        p.label = "level" + std::to_string(n) + ".json";
+        p.botPlayed = p.botWon = true;
+        p.botPower = 1;
+        p.botCoins = 10;
+        p.botSeconds = 60;
+        p.holdPlayed = true;
+        plays.push_back(p);
+    }
+    return plays;
+}
+
+TEST_F(ContentCheckTest, PlayedLevelsAreHeldToTheirRunsAndToTheLevelsAroundThem) {
+    const check::PlayRules rules;
+    EXPECT_EQ(Joined(check::PlayFaults(SteadyLevels(), rules)), "");
+    struct Case {
+        const char* what;
+        std::function<void(check::LevelPlay&)> change;  // to level 4
+        const char* said;                               // a message about level 4, or ""
+        const char* notSaid;                            // a text no message has, or ""
+    };
+    const Case cases[] = {
+        {"the bot loses", [](auto& p) { p.botWon = false; },
+         "level4.json: the level bot cannot win it", ""},
+        {"no bot line", [](auto& p) { p.botPlayed = false; },
+         "level4.json: the level bot gave no result", ""},
+        {"a run crashed", [](auto& p) { p.problem = "the level bot's run crashed"; },
+         "level4.json: the level bot's run crashed", ""},
+        {"too slow", [&](auto& p) { p.botSeconds = rules.maxBotSeconds + 0.1f; },
+         "level4.json: the level bot takes 150.1 s over it, more than the 150 s", ""},
+        {"just within time, its neighbours as slow",
+         [&](auto& p) { p.botSeconds = rules.maxBotSeconds; }, "", "more than the"},
+        {"holding falls off", [](auto& p) { p.holdFell = true; },
+         "level4.json: a player who only holds falls off the road", ""},
+        {"holding slips through gates", [](auto& p) { p.holdRowsMissed = 1; },
+         "level4.json: a player who only holds slips through 1 row(s) of gates", ""},
+        {"holding wins as well as the bot",
+         [](auto& p) {
+             p.holdWon = true;
+             p.holdPower = 0.8f;  // 80 + 10: the bot's 110 is less than 1.3 x 90 + 5
+             p.holdCoins = 10;
+         },
+         "level4.json: a player who only holds wins it as well as the bot (paid 90 against the "
+         "bot's 110)",
+         ""},
+        {"holding wins, paid clearly less",
+         [](auto& p) {
+             p.holdWon = true;
+             p.holdPower = 0.7f;  // 70 + 10: 1.3 x 80 + 5 = 109, just what the bot is paid
+             p.holdCoins = 10;
+             p.botCoins = 9;
+         },
+         "", "level4.json"},
+        {"power far above the curve", [&](auto& p) { p.botPower = rules.powerFactor * 1.01f; },
+         "level4.json: the bot reaches the boss with power 10.10, out of line", ""},
+        {"power at the top of the band", [&](auto& p) { p.botPower = rules.powerFactor; }, "",
+         "level4.json"},
+        {"power far below the curve", [&](auto& p) { p.botPower = 0.99f / rules.powerFactor; },
+         "level4.json: the bot reaches the boss with power 0.10, out of line", ""},
+        {"time far above the curve", [&](auto& p) { p.botSeconds = 60 * (1 + rules.timeBand) + 1; },
+         "level4.json: the bot takes 88.0 s, out of line with the levels around it (median "
+         "60.0 s)",
+         ""},
+        {"time at the edge of the band",
+         [&](auto& p) { p.botSeconds = 60 * (1 - rules.timeBand) + 0.1f; }, "", "level4.json"},
+        {"time far below the curve", [&](auto& p) { p.botSeconds = 60 * (1 - rules.timeBand) - 1; },
+         "level4.json: the bot takes 32.0 s, out of line", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto plays = SteadyLevels();
+        c.change(plays[3]);
+        const std::string faults = Joined(check::PlayFaults(plays, rules));
+        if (*c.notSaid) {
+            EXPECT_EQ(faults.find(c.notSaid), std::string::npos) << faults;
+        }
+        if (!*c.said) continue;
+        EXPECT_NE(faults.find(c.said), std::string::npos) << faults;
+        // Only level 4 is at fault: its neighbours' curve is a median, which one odd level
+        // does not move.
+        for (const char* other : {"level3.json", "level5.json"})
+            EXPECT_EQ(faults.find(other), std::string::npos) << faults;
+    }
+}
+
+TEST_F(ContentCheckTest, ANamedLevelFilePlaysInTheSlotItsNameGives) {
+    EXPECT_EQ(check::SlotOfFile("/tmp/x/level031.json"), 31);
+    EXPECT_EQ(check::SlotOfFile("level7.json"), 7);
+    EXPECT_EQ(check::SlotOfFile("unwinnable.json"), 1);
+    EXPECT_EQ(check::SlotOfFile("level031b.json"), 1);
+    EXPECT_EQ(check::SlotOfFile("level500.json"), 1);
 }
 
 }  // namespace
