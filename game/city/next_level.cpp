@@ -12,6 +12,7 @@
 #include "game/core/profile.h"
 #include "game/core/scene_master.h"
 #include "game/core/sound_manager.h"
+#include "game/level/gameplay.h"
 #include "game/ui/global_coin.h"
 
 namespace game {
@@ -68,6 +69,7 @@ void NextLevel::OnSetInCity(GameEvent, qv::Component*, const EventParam&) {
     Show(Bonus, false);
     Show(Gem, false);
     ShowText(BonusText, false);
+    readAhead_ = true;
 }
 
 void NextLevel::OnPlayCityUnlock(GameEvent, qv::Component*, const EventParam&) {
@@ -94,6 +96,10 @@ void NextLevel::OnPlayCityUnlockEnd(GameEvent, qv::Component*, const EventParam&
 }
 
 void NextLevel::Update() {
+    if (readAhead_) {
+        readAhead_ = false;
+        if (Profile* profile = Profile::Instance()) Gameplay::ReadAhead(profile->Level());
+    }
     if (countScroll) StepCounter();
 }
 

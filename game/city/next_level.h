@@ -47,6 +47,8 @@ public:
 
 private:
     void StepCounter();
+    // The next level is read on the first frame after the city shows.
+    bool readAhead_ = false;
 };
 
 }  // namespace game

@@ -40,13 +40,32 @@ int ScheduleIndex(int level) {
 
 // A parsed level is most of a megabyte: the one being played stays cached (a retry builds it
 // again at once), the one before it is dropped, so a long session holds one level, not all.
+// The level read ahead in the city is held beside it until that level or another is played.
+struct KeptLevels {
+    std::weak_ptr<qv::Prefab> kept;
+    std::string keptPath;
+    std::string ahead;
+};
+
+KeptLevels& Kept() {
+    static KeptLevels levels;
+    return levels;
+}
+
+void DropReadAhead(const std::string& unless) {
+    KeptLevels& k = Kept();
+    if (!k.ahead.empty() && k.ahead != unless && k.ahead != k.keptPath)
+        qv::Resources::Unload<qv::Prefab>(k.ahead);
+    k.ahead.clear();
+}
+
 void KeepOnlyThisLevel(const std::shared_ptr<qv::Prefab>& level) {
-    static std::weak_ptr<qv::Prefab> kept;
-    static std::string keptPath;
-    if (kept.lock() == level) return;
-    if (!keptPath.empty()) qv::Resources::Unload<qv::Prefab>(keptPath);
-    kept = level;
-    keptPath = level->resourcePath;
+    KeptLevels& k = Kept();
+    DropReadAhead(level->resourcePath);
+    if (k.kept.lock() == level) return;
+    if (!k.keptPath.empty()) qv::Resources::Unload<qv::Prefab>(k.keptPath);
+    k.kept = level;
+    k.keptPath = level->resourcePath;
 }
 
 std::string ResourceName(int number) {
@@ -77,6 +96,16 @@ int Gameplay::BackgroundNumber(int level) {
 
 std::string Gameplay::LevelResourcePath(int level) {
     return ResourceName(((level - 1) % LEVEL_LENGTH + LEVEL_LENGTH) % LEVEL_LENGTH + 1);
+}
+
+void Gameplay::ReadAhead(int level) {
+    const std::string path = LevelResourcePath(level);
+    KeptLevels& k = Kept();
+    if (path == k.ahead || (path == k.keptPath && !k.kept.expired())) return;
+    DropReadAhead({});
+    // A file that is missing or does not read is remembered as such; the level's own load
+    // reports it as before.
+    if (qv::Resources::Load<qv::Prefab>(path)) k.ahead = path;
 }
 
 void Gameplay::Awake() {

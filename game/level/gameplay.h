@@ -49,6 +49,9 @@ public:
     /// "Levels/level" + the three-digit resource number of `level`.
     static std::string LevelResourcePath(int level);
     static bool ShowsTasks(int level) { return level >= LEVEL_TASK; }
+    /// Reads `level`'s file now (a city frame, while the player looks around), so that starting
+    /// it only builds its objects. Held until that level or another one is played.
+    static void ReadAhead(int level);
 
     void Awake() override;
     void OnDestroy() override;

@@ -131,6 +131,43 @@ TEST_F(GameplayTest, BuildsTheLevelOfTheProfilesLevelNumber) {
     }
 }
 
+// The city reads the next level ahead; starting it then builds from that read, and a level read
+// ahead but not played (or played and left) is not kept: one level is held beside the played one.
+TEST_F(GameplayTest, TheLevelReadAheadIsBuiltFromAndNoOtherIsKept) {
+    auto held = [](int level) {
+        return std::weak_ptr<qv::Prefab>(
+            qv::Resources::Load<qv::Prefab>(Gameplay::LevelResourcePath(level)));
+    };
+    auto tearDown = [&] {
+        for (qv::GameObject* g : {root, background, button, player, qv::GameObject::Find("Sky")})
+            qv::DestroyImmediate(g);
+    };
+    BuildScene(2);
+    const std::weak_ptr<qv::Prefab> played = held(2);
+    tearDown();
+
+    Gameplay::ReadAhead(3);
+    const std::weak_ptr<qv::Prefab> three = held(3);
+    ASSERT_FALSE(three.expired());
+    Gameplay::ReadAhead(4);  // the player's next level changed before the tap
+    EXPECT_TRUE(three.expired()) << "a level read ahead and not played is dropped";
+    const std::weak_ptr<qv::Prefab> four = held(4);
+    EXPECT_FALSE(played.expired()) << "the level played last stays for a retry";
+
+    BuildScene(4);
+    EXPECT_EQ(held(4).lock(), four.lock()) << "built from the level read ahead";
+    EXPECT_TRUE(played.expired()) << "the level left behind is dropped";
+    ASSERT_EQ(Roads().size(), 1u);
+    EXPECT_EQ(Roads()[0]->gameObject()->name, "level004");
+    tearDown();
+
+    Gameplay::ReadAhead(5);
+    const std::weak_ptr<qv::Prefab> five = held(5);
+    BuildScene(4);  // a retry of the level played instead
+    EXPECT_TRUE(five.expired());
+    EXPECT_FALSE(four.expired());
+}
+
 TEST_F(GameplayTest, ARoadPlacedByHandIsKeptAndNotRegistered) {
     BuildScene(1, /*handPlacedRoad=*/true);
     auto roads = Roads();
