@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -44,13 +46,83 @@ struct SolidFilter {
     }
 };
 
+// Bullet sweeps a shape through a triangle mesh one triangle at a time, a time-of-impact search
+// each, and reports nothing for a triangle the shape moves away from. A triangle wholly behind
+// the capsule along the sweep is such a one, so it is passed over before that search: the rising
+// pass of every move would otherwise search each road triangle underfoot. The rest is Bullet's
+// own mesh sweep, hit for hit.
+struct MeshSweep final : btTriangleConvexcastCallback {
+    btCollisionWorld::ConvexResultCallback& result;
+    const btCollisionObject* object;
+    btVector3 direction;
+    float behind;  // a corner projecting below this along `direction` lies behind the capsule
+
+    MeshSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+              btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* object,
+              const btVector3& direction, float rearmost)
+        : btTriangleConvexcastCallback(shape, from, to, object->getWorldTransform(),
+                                       object->getCollisionShape()->getMargin()),
+          result(result),
+          object(object),
+          direction(direction),
+          behind(rearmost - m_triangleCollisionMargin) {}
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        for (int i = 0; i < 3; ++i)
+            if ((m_triangleToWorld * triangle[i]).dot(direction) >= behind) {
+                btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+                return;
+            }
+    }
+
+    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
+                       int partId, int triangleIndex) override {
+        if (fraction > result.m_closestHitFraction) return fraction;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = partId;
+        info.m_triangleIndex = triangleIndex;
+        btCollisionWorld::LocalConvexResult hit(object, &info, normal, point, fraction);
+        return result.addSingleResult(hit, true);
+    }
+};
+
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     SolidFilter filter;
     btVector3 direction;
-    SweepCallback(const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), direction((to - from).normalized()) {}
+    const btCapsuleShape* shape;
+    btTransform from, to;
+    float rearmost;  // the capsule's rearmost point along `direction`
+    SweepCallback(const btCapsuleShape* shape, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to),
+          direction((to - from).normalized()),
+          shape(shape),
+          from(btQuaternion::getIdentity(), from),
+          to(btQuaternion::getIdentity(), to) {
+        // The capsule stands upright: its core runs half its height either way along y.
+        rearmost = from.dot(direction) - shape->getHalfHeight() * std::abs(direction.y()) -
+                   shape->getRadius();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accepts(o)) return false;
+        if (o->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+        // Swept here, in the broad phase's order, as Bullet would have at this point.
+        const_cast<SweepCallback*>(this)->SweepMesh(o);
+        return false;
+    }
+    void SweepMesh(const btCollisionObject* o) {
+        auto* mesh = static_cast<btBvhTriangleMeshShape*>(
+            const_cast<btCollisionShape*>(o->getCollisionShape()));
+        btTransform worldToMesh = o->getWorldTransform().inverse();
+        btVector3 fromLocal = worldToMesh * from.getOrigin();
+        btVector3 toLocal = worldToMesh * to.getOrigin();
+        btTransform rotation(worldToMesh.getBasis() * to.getBasis());
+        MeshSweep triangles(shape, from, to, *this, o, direction, rearmost);
+        triangles.m_hitFraction = m_closestHitFraction;
+        triangles.m_allowedPenetration = 0;
+        btVector3 boxMin, boxMax;
+        shape->getAabb(rotation, boxMin, boxMax);
+        mesh->performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -102,10 +174,9 @@ struct CharacterMotion {
     bool Sweep(const btVector3& delta, Hit& hit) {
         if (delta.length2() < kMinMove * kMinMove) return false;
         btVector3 to = pos + delta;
-        SweepCallback cb(pos, to);
+        SweepCallback cb(rec.sweepShape.get(), pos, to);
         cb.filter = filter;
-        btTransform a(btQuaternion::getIdentity(), pos), b(btQuaternion::getIdentity(), to);
-        pw.world_->convexSweepTest(rec.sweepShape.get(), a, b, cb);
+        pw.world_->convexSweepTest(rec.sweepShape.get(), cb.from, cb.to, cb);
         if (!cb.hasHit()) {
             pos = to;
             return false;

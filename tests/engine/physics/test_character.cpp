@@ -71,6 +71,26 @@ TEST_F(CharacterTest, HitsTheCeilingWithAboveFlag) {
     EXPECT_NEAR(cc->transform()->position().y + cc->height * 0.5f, 2.75f - cc->skinWidth, 0.01f);
 }
 
+TEST_F(CharacterTest, MeshRoofsAndWallsStopItAsBoxOnesDo) {
+    // Meshes placed by their objects' transforms: their triangles are not where the mesh data
+    // alone puts them.
+    Walk(Vec3(0), 5);
+    Vec3 start = cc->transform()->position();
+    MeshCollider* roof = MeshFloor(2.75f);
+    int flags = cc->Move(Vec3(0, 2, 0));
+    EXPECT_TRUE(flags & CollisionAbove);
+    EXPECT_NEAR(cc->transform()->position().y + cc->height * 0.5f, 2.75f - cc->skinWidth, 0.01f);
+
+    roof->gameObject()->SetActive(false);
+    cc->transform()->SetPosition(start);
+    MeshCollider* wall = MeshFloor();
+    wall->transform()->SetPositionAndRotation(Vec3(0, 0, 3), Euler(-90, 0, 0));  // upright at z = 3
+    Step();
+    flags = Walk(Vec3(0, 0, 0.2f), 30);
+    EXPECT_TRUE(flags & CollisionSides);
+    EXPECT_NEAR(cc->transform()->position().z, 3 - cc->radius - cc->skinWidth, 0.01f);
+}
+
 TEST_F(CharacterTest, StepsOntoLowLedgesButNotHighOnes) {
     struct Row {
         float ledge;
