@@ -47,10 +47,22 @@ void GlobalCoin::OnCoinChange(GameEvent, qv::Component*, const EventParam&) {
     Refresh();
 }
 
+void GlobalCoin::Hold(int coins) {
+    held_ = true;
+    heldCoins_ = coins;
+    Refresh();
+}
+
+void GlobalCoin::Release() {
+    held_ = false;
+    Refresh();
+}
+
 void GlobalCoin::Refresh() {
     Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
     if (!profile) return;
-    if (qv::Text* text = CoinText.Get()) text->text = std::to_string(profile->Coins());
+    if (qv::Text* text = CoinText.Get())
+        text->text = std::to_string(held_ ? heldCoins_ : profile->Coins());
     if (qv::Text* text = MoneyText.Get()) text->text = std::to_string(profile->Money());
 }
 

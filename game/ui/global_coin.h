@@ -23,6 +23,13 @@ public:
     void OnCoinChange(GameEvent e, qv::Component* sender, const EventParam& param);
     void Refresh();
 
+    /// Shows `coins` instead of the saved count until Release (a payout is flying in); the
+    /// saved count is not touched.
+    void Hold(int coins);
+    /// Shows the saved count again.
+    void Release();
+    bool held() const { return held_; }
+
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
@@ -30,6 +37,9 @@ public:
 private:
     /// Shows the money icon once the item shop is open (and the counter does not hide it).
     void RefreshMoneyIcon();
+
+    bool held_ = false;
+    int heldCoins_ = 0;
 };
 
 }  // namespace game

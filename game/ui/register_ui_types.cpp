@@ -10,6 +10,7 @@
 #include "game/ui/global_money.h"
 #include "game/ui/level_bar.h"
 #include "game/ui/level_text.h"
+#include "game/ui/payout_fly.h"
 #include "game/ui/rate.h"
 #include "game/ui/setting_view.h"
 #include "game/ui/start_play.h"
@@ -29,6 +30,7 @@ void RegisterUiTypes() {
     qv::TypeRegistry::Add<GlobalMoney>();
     qv::TypeRegistry::Add<LevelBar>();
     qv::TypeRegistry::Add<LevelText>();
+    qv::TypeRegistry::Add<PayoutFly>();
     qv::TypeRegistry::Add<Rate>();
     qv::TypeRegistry::Add<SettingView>();
     qv::TypeRegistry::Add<StartPlay>();
