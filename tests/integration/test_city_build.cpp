@@ -76,22 +76,7 @@ protected:
 
     /// Boots, plays level 1 to the finish and closes the result screen into the city.
     void WinIntoTheCity(GameHarness& game) {
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
-        game.Frames(10);
-        ASSERT_TRUE(game.Tap("StartButton"));
-        game.PointerDown(game.ScreenCentre());
-        ASSERT_TRUE(game.RunUntil([] { return SceneLoaded("Result"); }, 90));
-        game.PointerUp();
-        ASSERT_TRUE(game.RunUntil(
-            [] {
-                auto* r = FindObjectOfType<game::ResultScene>();
-                return r && r->enable_close;
-            },
-            40));
-        game.Seconds(3.2);
-        ASSERT_TRUE(game.Tap("QuitButton"));
-        ASSERT_TRUE(game.RunUntil([] { return game::GameManager::Instance()->IsInCity(); }, 10));
+        ASSERT_TRUE(qv::testing::WinIntoTheCity(game));
         game.Frames(5);
     }
     std::filesystem::path dataDir;

@@ -11,11 +11,8 @@
 #include "engine/core/transform.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
-#include "game/level/gameplay.h"
-#include "game/run/result/result_scene.h"
 #include "game/ui/global_coin.h"
 #include "tests/testing/game_harness.h"
 
@@ -49,30 +46,19 @@ int SavedCoinCount() {
 
 TEST(PayoutFly, TheWonCoinsFlyToTheCounterWhichEndsAtTheSavedCount) {
     GameHarness game;
-    ASSERT_TRUE(game.Boot());
-    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
-    game.Frames(10);
-    ASSERT_TRUE(game.Tap("StartButton"));
-    game.PointerDown(game.ScreenCentre());
-    ASSERT_TRUE(game.RunUntil([] { return SceneLoaded("Result"); }, 90));
-    game.PointerUp();
-    const int atLevelEnd = game::Profile::Instance()->Coins();
-    EXPECT_EQ(CounterShows(game), atLevelEnd);
-
-    ASSERT_TRUE(game.RunUntil(
-        [] {
-            auto* r = FindObjectOfType<game::ResultScene>();
-            return r && r->enable_close;
+    int atLevelEnd = -1, paid = -1;
+    ASSERT_TRUE(WinIntoTheCity(
+        game,
+        [&] {
+            atLevelEnd = game::Profile::Instance()->Coins();
+            EXPECT_EQ(CounterShows(game), atLevelEnd);
         },
-        40));
-    const int paid = game::Profile::Instance()->Coins();
-    ASSERT_GT(paid, atLevelEnd) << "the level pays coins";
-    EXPECT_EQ(CounterShows(game), atLevelEnd) << "the counter waits for the fly";
-    EXPECT_EQ(CoinIconsFlying(game), 0);
-
-    game.Seconds(3.2);
-    ASSERT_TRUE(game.Tap("QuitButton"));
-    ASSERT_TRUE(game.RunUntil([] { return game::GameManager::Instance()->IsInCity(); }, 10));
+        [&] {
+            paid = game::Profile::Instance()->Coins();
+            EXPECT_GT(paid, atLevelEnd) << "the level pays coins";
+            EXPECT_EQ(CounterShows(game), atLevelEnd) << "the counter waits for the fly";
+            EXPECT_EQ(CoinIconsFlying(game), 0);
+        }));
     const int saved = SavedCoinCount();
     EXPECT_EQ(saved, paid);
 

@@ -9,7 +9,10 @@
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
 #include "game/game_hooks.h"
+#include "game/level/gameplay.h"
+#include "game/run/result/result_scene.h"
 
 namespace qv::testing {
 namespace {
@@ -166,6 +169,29 @@ bool GameHarness::Tap(std::string_view name) {
     PointerDown(centre);
     PointerUp();
     return true;
+}
+
+bool WinIntoTheCity(GameHarness& game, const std::function<void()>& atResult,
+                    const std::function<void()>& beforeClosing) {
+    if (!game.Boot()) return false;
+    if (!game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8)) return false;
+    game.Frames(10);
+    if (!game.Tap("StartButton")) return false;
+    game.PointerDown(game.ScreenCentre());
+    if (!game.RunUntil([] { return SceneLoaded("Result"); }, 90)) return false;
+    game.PointerUp();
+    if (atResult) atResult();
+    if (!game.RunUntil(
+            [] {
+                auto* r = FindObjectOfType<game::ResultScene>();
+                return r && r->enable_close;
+            },
+            40))
+        return false;
+    if (beforeClosing) beforeClosing();
+    game.Seconds(3.2);
+    if (!game.Tap("QuitButton")) return false;
+    return game.RunUntil([] { return game::GameManager::Instance()->IsInCity(); }, 10);
 }
 
 bool SceneLoaded(std::string_view name) {

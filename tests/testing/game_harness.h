@@ -69,6 +69,12 @@ private:
     Vec2 pointer_{0, 0};
 };
 
+/// Boots, plays level 1 straight to the finish holding the pointer, waits for the result
+/// screen's close link and taps it into the city. `atResult` runs when the result screen opens,
+/// `beforeClosing` once its close link works. False at the first step that does not happen.
+bool WinIntoTheCity(GameHarness& game, const std::function<void()>& atResult = {},
+                    const std::function<void()>& beforeClosing = {});
+
 /// A scene of this name is loaded.
 bool SceneLoaded(std::string_view name);
 /// The object at `path` exists and shows (active in its hierarchy).
