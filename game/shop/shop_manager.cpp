@@ -212,6 +212,21 @@ int ShopManager::LowestUnowned(std::initializer_list<const std::vector<ShopEntry
     return lowest;
 }
 
+int ShopManager::LooksLeft(LookCategory category) {
+    EnsureInit();
+    if (!shopData) return -1;
+    const std::vector<ShopEntry>* list = category == LookCategory::Hat    ? &shopData->hatList
+                                         : category == LookCategory::Skin ? &shopData->skinList
+                                         : category == LookCategory::Item ? &shopData->itemList
+                                                                          : nullptr;
+    if (!list) return -1;
+    // Owned ids may repeat: each catalogue row counts once.
+    return int(std::count_if(list->begin(), list->end(), [this](const ShopEntry& e) {
+        return !data ||
+               std::find(data->owned.begin(), data->owned.end(), e.id) == data->owned.end();
+    }));
+}
+
 int ShopManager::GetLowPrice() const {
     if (!shopData) return kNothingLeft;
     return LowestUnowned({&shopData->skinList, &shopData->hatList});

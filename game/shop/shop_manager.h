@@ -65,6 +65,9 @@ public:
     bool IsNew(const std::string& skinName);
     bool HasNew() { return false; }
     bool IsFullSkin() const;
+    /// How many looks of `category` (hats, skins or items) are not yet owned; -1 without a
+    /// catalogue.
+    int LooksLeft(LookCategory category);
     /// The cheapest coin price (skins, hats) still to buy; kNothingLeft when none.
     int GetLowPrice() const;
     /// The cheapest money price (items) still to buy; kNothingLeft when none.

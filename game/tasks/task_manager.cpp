@@ -14,6 +14,7 @@
 #include "game/core/date_time.h"
 #include "game/core/event_manager.h"
 #include "game/core/profile.h"
+#include "game/shop/shop_manager.h"
 #include "game/tasks/mission_data.h"
 #include "game/tasks/task_finish_view.h"
 
@@ -92,6 +93,8 @@ void TaskManager::Init() {
     // next set, so its bonus is still unpaid: the bonus is paid in the same write that deals
     // the next set.
     finishedTask = 0;
+    const bool newDay = CheckDayFirst();
+    if (!newDay) ReplaceUnreportedSlots();
     const std::vector<int>& types = profile->CurrentTask();
     const std::vector<int>& choices = profile->CurrentTaskIdx();
     const std::vector<int>& counts = profile->GetTaskCount();
@@ -99,7 +102,7 @@ void TaskManager::Init() {
         GetTaskData(types[i], int(i), choices[i]);
         if (counts[i] >= taskTotalCount[i]) ++finishedTask;
     }
-    if (CheckDayFirst()) {
+    if (newDay) {
         if (finishedTask > 2) profile->AddMoney(SetBonus());
         if (!checkAllowedTask()) ResetAllTask();
         PushNewTask();
@@ -150,6 +153,69 @@ void TaskManager::ResetAllTask() {
     profile->SetWaitTask(std::move(queue));
 }
 
+int TaskManager::FittingChoices(int type) const {
+    const Mission* row = Row(type);
+    if (!row) return 0;
+    const int room = Room(type);
+    return int(std::count_if(row->missionCount.begin(), row->missionCount.end(),
+                             [room](int need) { return need <= room; }));
+}
+
+void TaskManager::DealSlot(size_t i, std::vector<int>& wait, const std::vector<int>& taken,
+                           std::vector<int>& postponed, int& type, int& choice) {
+    Profile* profile = Profile::Instance();
+    type = TakeNext(wait, taken);
+    while (type != 0 && Row(type) && FittingChoices(type) == 0) {
+        postponed.push_back(type);
+        type = TakeNext(wait, taken);
+    }
+    if (type == 0) {
+        // Callers refill the queue first, so this only happens with almost every type
+        // disabled: reshuffle, and if even that has nothing new the slot keeps its type.
+        ResetAllTask();
+        wait = profile->WaitTask();
+        type = TakeNext(wait, taken);
+        if (type == 0) {
+            qv::Log::Warning("fewer than three task types are left to deal");
+            type = profile->CurrentTask()[i];
+        }
+    }
+    // The choices are in rising order: those within reach are the first ones.
+    const int choiceCount = FittingChoices(type);
+    choice = choiceCount > 0 ? qv::Random::Range(0, choiceCount) : 0;
+    GetTaskData(type, int(i), choice);
+}
+
+void TaskManager::ReplaceUnreportedSlots() {
+    Profile* profile = Profile::Instance();
+    if (!profile) return;
+    std::vector<int> types = profile->CurrentTask();
+    std::vector<int> choices = profile->CurrentTaskIdx();
+    const std::vector<int> counts = profile->GetTaskCount();
+    auto open = [&](size_t i) {
+        return Unreported(types[i]) && counts[i] < GetTaskRequireCount(types[i], choices[i]);
+    };
+    bool any = false;
+    for (size_t i = 0; i < kSlots; ++i)
+        any = any || open(i);
+    if (!any) return;
+    // A record from a build that still dealt a type nothing reports: such a slot could never
+    // finish, so it gets the next type from the queue; the other slots keep their progress.
+    if (!checkAllowedTask()) ResetAllTask();
+    std::vector<int> wait = profile->WaitTask();
+    std::vector<int> postponed;
+    for (size_t i = 0; i < kSlots; ++i) {
+        if (!open(i)) continue;
+        DealSlot(i, wait, types, postponed, types[i], choices[i]);
+        profile->SetTaskCount(0, int(i));
+    }
+    for (int type : postponed)
+        if (!Contains(wait, type)) wait.push_back(type);
+    profile->SetCurrentTask(std::move(types));
+    profile->SetCurrentTaskIdx(std::move(choices));
+    profile->SetWaitTask(std::move(wait));
+}
+
 void TaskManager::PushNewTask() {
     Profile* profile = Profile::Instance();
     if (!profile) return;
@@ -158,35 +224,10 @@ void TaskManager::PushNewTask() {
     std::vector<int>& counts = profile->GetTaskCount();
     // A type whose every choice asks more than play can still bring waits for a later set.
     std::vector<int> postponed;
-    auto fitting = [this](int type) {
-        const Mission* row = Row(type);
-        if (!row) return 0;
-        const int room = Room(type);
-        return int(std::count_if(row->missionCount.begin(), row->missionCount.end(),
-                                 [room](int need) { return need <= room; }));
-    };
     for (size_t i = 0; i < kSlots; ++i) {
-        int type = TakeNext(wait, types);
-        while (type != 0 && Row(type) && fitting(type) == 0) {
-            postponed.push_back(type);
-            type = TakeNext(wait, types);
-        }
-        if (type == 0) {
-            // Callers refill the queue first, so this only happens with almost every type
-            // disabled: reshuffle, and if even that has nothing new the slot keeps its type.
-            ResetAllTask();
-            wait = profile->WaitTask();
-            type = TakeNext(wait, types);
-            if (type == 0) {
-                qv::Log::Warning("fewer than three task types are left to deal");
-                type = profile->CurrentTask()[i];
-            }
-        }
+        int type = 0, choice = 0;
+        DealSlot(i, wait, types, postponed, type, choice);
         counts[i] = 0;
-        // The choices are in rising order: those within reach are the first ones.
-        const int choiceCount = fitting(type);
-        int choice = choiceCount > 0 ? qv::Random::Range(0, choiceCount) : 0;
-        GetTaskData(type, int(i), choice);
         types.push_back(type);
         choices.push_back(choice);
     }
@@ -257,6 +298,13 @@ void TaskManager::SetTaskFinish(int task_type, int reward_type, int reward_count
 }
 
 int TaskManager::Room(int type) {
+    if (type == 7 || type == 14) {
+        // Hats or skins still to unlock: a look once owned unlocks no more.
+        ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+        const int left =
+            shop ? shop->LooksLeft(type == 7 ? LookCategory::Hat : LookCategory::Skin) : -1;
+        return left < 0 ? kUnreachable : left;
+    }
     if (type != 3 && type != 18 && type != 21) return kUnreachable;
     std::shared_ptr<BuildData> table = BuildData::Load();
     Profile* profile = Profile::Instance();

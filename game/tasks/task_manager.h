@@ -84,7 +84,8 @@ public:
     int SetBonus() const;
     /// The most units of `type` play can still bring, or kUnreachable when play sets no bound:
     /// the buildings left to complete (3), and the body size (18) or coins (21) they still
-    /// take. Only difficulty choices within this are dealt.
+    /// take; the hats (7) and skins (14) not yet owned. Only difficulty choices within this
+    /// are dealt.
     static int Room(int type);
     /// The same for `table` with the build grades `grade` gives (0 for a new player).
     static int Room(int type, const BuildData& table,
@@ -100,6 +101,14 @@ public:
     void Awake() override;
 
 private:
+    /// How many difficulty choices of `type` lie within Room(type).
+    int FittingChoices(int type) const;
+    /// Deals slot `i` from `wait`: the next queued type not in `taken` with a choice within
+    /// reach (types with none go to `postponed`), and a random choice among those in reach.
+    void DealSlot(size_t i, std::vector<int>& wait, const std::vector<int>& taken,
+                  std::vector<int>& postponed, int& type, int& choice);
+    /// Same-day start: an unfinished slot of a type nothing reports gets the next queued type.
+    void ReplaceUnreportedSlots();
     /// The table row of `type`, or none.
     const Mission* Row(int type) const;
     TaskFinishView* FinishView() const;

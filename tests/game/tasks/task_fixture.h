@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,14 +86,18 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    void WriteTable() {
+    /// The table above; the types in `asks` ask their own two counts instead.
+    void WriteTable(const std::map<int, std::pair<int, int>>& asks = {}) {
         std::ofstream out(root / "assets/Resources/MissionData.json");
         out << "{\"missionList\": [";
         for (int type = 1; type <= TaskManager::TOTAL_TASK; ++type) {
+            auto own = asks.find(type);
+            const std::pair<int, int> need =
+                own != asks.end() ? own->second : std::pair<int, int>{Need(0), Need(1)};
             out << (type > 1 ? "," : "") << "{\"type\": " << type
-                << ", \"text\": \"Task %s\", \"missionCount\": [" << Need(0) << ", " << Need(1)
-                << "], \"rewardType\": " << Kind(type) << ", \"rewardCount\": [" << Reward(type, 0)
-                << ", " << Reward(type, 1) << "]}";
+                << ", \"text\": \"Task %s\", \"missionCount\": [" << need.first << ", "
+                << need.second << "], \"rewardType\": " << Kind(type) << ", \"rewardCount\": ["
+                << Reward(type, 0) << ", " << Reward(type, 1) << "]}";
         }
         out << "]}";
     }

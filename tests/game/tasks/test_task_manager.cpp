@@ -3,6 +3,9 @@
 #include <set>
 
 #include "engine/core/reflection_json.h"
+#include "game/shop/shop_data.h"
+#include "game/shop/shop_manager.h"
+#include "game/shop/shop_save.h"
 #include "tests/game/tasks/task_fixture.h"
 
 namespace game {
@@ -275,6 +278,136 @@ TEST_F(TaskTest, OnlyChoicesThePlayerCanStillReachAreDealtAndUnreportedTypesNeve
                 EXPECT_EQ(Record().WaitTask(), std::vector<int>{18}) << "waits for a later set";
             }
         }
+    }
+}
+
+TEST_F(TaskTest, AHatOrSkinTaskAsksNoMoreLooksThanAreLeftToUnlock) {
+    // This table asks 1 or 2 hats (7) and skins (14); the catalogue holds twelve of each.
+    WriteTable({{7, {1, 2}}, {14, {1, 2}}});
+    std::ofstream(root / "assets/Resources/ShopData.json") << "{}";
+    qv::Resources::RegisterDataAsset<ShopData>();
+    qv::Resources::ClearCache();
+    struct Case {
+        int type;
+        int owned;    // looks 0..owned-1 of the type's kind
+        bool repeat;  // look 0 recorded twice, as a look gained twice is
+        bool dealt;
+        int highestChoice;
+    } cases[] = {
+        {7, 10, false, true, 1},  {7, 11, false, true, 0},   {7, 11, true, true, 0},
+        {7, 12, false, false, 0}, {14, 10, false, true, 1},  {14, 11, false, true, 0},
+        {14, 11, true, true, 0},  {14, 12, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << c.type << " owned " << c.owned
+                         << (c.repeat ? " with a repeat" : "") << " seed " << seed);
+            world.reset();
+            qv::Prefs::DeleteAll();
+            qv::Random::Seed(seed);
+            world = std::make_unique<qv::World>();
+            ShopSave shop;
+            const std::string kind = c.type == 7 ? "hat" : "skin";
+            for (int i = 0; i < c.owned; ++i)
+                shop.owned.push_back(kind + std::to_string(i));
+            if (c.repeat) shop.owned.push_back(kind + "0");
+            qv::Prefs::SetString(ShopManager::SAVE_NAME, qv::RecordToJson(shop));
+            UserData d;  // a new day
+            d.level = 10;
+            d.waitTask = {c.type, 2, 4, 6};
+            Store(d);
+            StartTasks();
+            const std::vector<int> dealt = Record().CurrentTask();
+            auto at = std::find(dealt.begin(), dealt.end(), c.type);
+            ASSERT_EQ(at != dealt.end(), c.dealt);
+            if (c.dealt) {
+                EXPECT_LE(Record().CurrentTaskIdx()[size_t(at - dealt.begin())], c.highestChoice);
+            } else {
+                EXPECT_EQ(dealt, (std::vector<int>{2, 4, 6}));
+                EXPECT_EQ(Record().WaitTask(), std::vector<int>{c.type}) << "waits";
+            }
+        }
+    }
+}
+
+// A record written by a build that still dealt type 17 (nothing reports it), started again the
+// same day: the open slot of that type gets a finishable task in its place; the other slots,
+// the queue's order and every other member are kept.
+TEST_F(TaskTest, AnOldRecordsOpenSlotOfATypeNothingReportsIsReplacedAndNothingElseLost) {
+    const std::string today = now.ToShortDateString();
+    auto record = [&](const std::string& slots) {
+        return R"({"vip": false, "firstOpen": false, "rateShowed": true, "coins": 1234,)"
+               R"( "money": 56, "level": 14, "currentSkin": "skin3", "ownedSkins": ["skin3"],)"
+               R"( "skinProgress": 0.45, "unlockSkinIndex": 2, "keyAmount": 1, "tall_lv": 3,)"
+               R"( "weight_lv": 2, "speed_lv": 1, "buildNameList": ["Bakery", "Cafe"],)"
+               R"( "buildGradeList": [150, 40], )" +
+               slots +
+               R"(, "disableTask": [7], "waitTask": [17, 7, 12, 2, 20, 8], "taskSet": 3,)"
+               R"( "loginDay": ")" +
+               today + R"(", "newTask": false})";
+    };
+    struct Case {
+        const char* name;
+        std::string slots;
+        std::vector<bool> replaced;
+    } cases[] = {
+        {"first slot open",
+         R"("currentTask": [17, 5, 9], "currentTaskCount": [0, 3, 1],)"
+         R"( "currentTaskIdx": [1, 0, 1])",
+         {true, false, false}},
+        {"last slot open with progress",
+         R"("currentTask": [5, 9, 17],)"
+         R"( "currentTaskCount": [3, 1, 1],)"
+         R"( "currentTaskIdx": [0, 1, 0])",
+         {false, false, true}},
+        // Finished for an ad: it counts towards the set and stays.
+        {"finished",
+         R"("currentTask": [17, 5, 9], "currentTaskCount": [10, 3, 1],)"
+         R"( "currentTaskIdx": [0, 0, 1])",
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        qv::Prefs::DeleteAll();
+        world = std::make_unique<qv::World>();
+        const std::string text = record(c.slots);
+        UserData before;
+        ASSERT_TRUE(UserData::FromJson(text, before)) << "the fixture reads as a record";
+        qv::Prefs::SetString(Profile::SAVE_NAME, text);
+        TaskManager* tasks = StartTasks();
+        ASSERT_TRUE(tasks->isInit);
+        Seconds(1.0 / 60);
+        const UserData after = Stored();
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (!c.replaced[i]) {
+                EXPECT_EQ(after.currentTask[i], before.currentTask[i]);
+                EXPECT_EQ(after.currentTaskCount[i], before.currentTaskCount[i]);
+                EXPECT_EQ(after.currentTaskIdx[i], before.currentTaskIdx[i]);
+                continue;
+            }
+            // The next queued type that is neither disabled nor already in the set.
+            EXPECT_EQ(after.currentTask[i], 12);
+            EXPECT_EQ(after.currentTaskCount[i], 0);
+            EXPECT_EQ(tasks->taskTotalCount[i],
+                      tasks->GetTaskRequireCount(12, after.currentTaskIdx[i]));
+            EXPECT_LT(tasks->taskTotalCount[i], TaskManager::kUnreachable);
+        }
+        const bool anyReplaced = std::count(c.replaced.begin(), c.replaced.end(), true) > 0;
+        const std::vector<int> queue =
+            anyReplaced ? std::vector<int>{2, 20, 8} : std::vector<int>{17, 7, 12, 2, 20, 8};
+        EXPECT_EQ(after.waitTask, queue);
+        EXPECT_EQ(tasks->finishedTask, after.currentTaskCount[0] >= 10 ? 1 : 0);
+        EXPECT_TRUE(banners.empty());
+        // Everything else as it was.
+        UserData rest = after;
+        rest.currentTask = before.currentTask;
+        rest.currentTaskCount = before.currentTaskCount;
+        rest.currentTaskIdx = before.currentTaskIdx;
+        rest.waitTask = before.waitTask;
+        EXPECT_EQ(rest.ToJson(), before.ToJson());
     }
 }
 
