@@ -34,6 +34,7 @@
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "game/run/result/result_scene.h"
+#include "tests/testing/city_play.h"
 #include "tests/testing/game_harness.h"
 
 namespace qv::testing {
@@ -151,14 +152,7 @@ TEST_F(CityBuild, AnAdPlotIsPaidThroughItsClaimButton) {
 
     // Tap the button on the screen; the demo network may still be filling an ad, so tap until
     // one plays (a headless run watches it to the end).
-    auto tapClaim = [&] {
-        Camera* camera = Camera::main();
-        if (!camera || !market->claimTran) return;
-        const Vec3 p = camera->WorldToScreenPoint(market->claimTran->position());
-        game.PointerDown({p.x, p.y});
-        game.Frames(1);
-        game.PointerUp();
-    };
+    auto tapClaim = [&] { TapInTheWorld(game, market->claimTran.Get()); };
     ASSERT_TRUE(game.RunUntil(
         [&] {
             if (game::Profile::Instance()->GetBuildGrade("Market") > 0) return true;

@@ -33,6 +33,7 @@
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "game/run/result/result_scene.h"
+#include "tests/testing/city_play.h"
 #include "tests/testing/game_harness.h"
 
 namespace qv::testing {
@@ -87,12 +88,7 @@ protected:
                 if (game.frame() % 120 == 0 && claim) {
                     Teleport(padAt + Vec3(0, 0.2f, -0.5f));
                     game.Frames(30);
-                    Camera* camera = Camera::main();
-                    if (!camera || !claim) return paid();
-                    const Vec3 p = camera->WorldToScreenPoint(claim->position());
-                    game.PointerDown({p.x, p.y});
-                    game.Frames(1);
-                    game.PointerUp();
+                    TapInTheWorld(game, claim.Get());
                 }
                 return paid();
             },

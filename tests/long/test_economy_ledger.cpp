@@ -1,23 +1,48 @@
-// An economy ledger: the level bot plays levels on the real game while a watcher takes the
-// result screen's rewards for ads (the multiplier on odd levels, more skin progress on even
-// ones) and keeps its own account of what the screens showed as paid: the level's total of
-// gems, bonus and boss coins, the multiplier shown when tapped, the progress steps. Level by
-// level, the save record must hold exactly that account: coins, money, skin progress and build
-// grades. Levels below the task level, where nothing else pays.
+// An economy ledger: the game is played as a player plays it, ads granted, while the test keeps
+// its own account of what the screens showed as paid or taken: the result screen's level total,
+// multiplier and progress steps, the look claimed for a full bar; the city's build counts, the
+// gems its buildings throw out and the bonus of a city unlocked; the task cards, the finished
+// banners, the set bonus and their ads; the shop's free coins and prices. At each quiet point
+// the save record must hold exactly that account: coins, money, skin progress, build grades, and
+// the looks gained in the shop record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
 #include "game/bot/level_bot.h"
+#include "game/city/build/build_reward.h"
+#include "game/city/build/build_tile.h"
+#include "game/city/build/pickup_absorption.h"
+#include "game/city/next_level.h"
+#include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
+#include "game/level/gameplay.h"
 #include "game/run/finish/finish_line.h"
+#include "game/run/pickups/gem.h"
+#include "game/run/player.h"
+#include "game/run/player_controller.h"
 #include "game/run/result/result_scene.h"
+#include "game/shop/screen/shop_scene.h"
+#include "game/shop/shop_manager.h"
+#include "game/tasks/screens/task_card.h"
+#include "game/tasks/screens/task_finish.h"
+#include "game/tasks/task_manager.h"
+#include "tests/testing/city_play.h"
 #include "tests/testing/game_harness.h"
 
 namespace qv::testing {
@@ -25,6 +50,7 @@ namespace {
 
 constexpr const char* kMultiply = "ResultCanvas/EndGroup/MultiplyButton";
 constexpr const char* kMoreProgress = "ResultCanvas/WinGroup/IncreaseBtn";
+constexpr const char* kClaimLook = "ResultCanvas/WinGroup/ClaimGroup/ClaimButton";
 constexpr const char* kClose = "ResultCanvas/EndGroup/QuitButton";
 
 // A rewarded ad would show now: the player who taps sees it and is paid.
@@ -33,10 +59,29 @@ bool AdReady() {
     return ads && ads->RewardedAdsIsReady();
 }
 
-int ShownNumber(const qv::Handle<qv::Text>& label) {
-    const std::string& t = label ? label->text : std::string();
+// The button at `path` shows, lit for its ad, and an ad is there to watch.
+bool Lit(const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    Button* b = g && g->activeInHierarchy() ? g->GetComponent<Button>() : nullptr;
+    return b && b->interactable && AdReady();
+}
+
+// The first whole number in a label's text ("x 12" -> 12, "40/250" -> 40); -1 for none.
+int NumberIn(const std::string& t) {
     size_t at = t.find_first_of("0123456789");
     return at == std::string::npos ? -1 : std::stoi(t.substr(at));
+}
+
+/// The path GameObject::Find takes to `g`, from its root.
+std::string PathOf(const GameObject* g) {
+    std::string path = g->name;
+    for (Transform* t = g->transform()->parent(); t; t = t->parent())
+        path = t->gameObject()->name + "/" + path;
+    return path;
+}
+
+int ShownNumber(const qv::Handle<qv::Text>& label) {
+    return label ? NumberIn(label->text) : -1;
 }
 
 game::UserData Saved() {
@@ -45,18 +90,70 @@ game::UserData Saved() {
     return d;
 }
 
-struct Ledger {
-    int coins = 0, money = 0;
+bool SavedShopOwns(const std::string& id) {
+    const auto s =
+        nlohmann::json::parse(Prefs::GetString(game::ShopManager::SAVE_NAME, "{}"), nullptr, false);
+    if (!s.is_object() || !s.contains("owned") || !s["owned"].is_array()) return false;
+    return std::find(s["owned"].begin(), s["owned"].end(), id) != s["owned"].end();
+}
+
+/// What the screens showed as paid, kept as the record keeps it.
+struct Account {
+    long long coins = 0, money = 0;
     int progress = 0;  // whole percent
-    std::vector<int> grades;
-    // Kinds of reward taken.
-    int multiplied = 0, progressAds = 0, bonusStages = 0, bossStages = 0;
+    std::map<std::string, int> grades;
+    std::vector<std::string> looks;  // gained, to be found in the shop record
+
+    static Account Of(const game::UserData& d) {
+        Account a;
+        a.coins = d.coins;
+        a.money = d.money;
+        a.progress = int(std::lround(d.skinProgress * 100));
+        for (size_t i = 0; i < d.buildNameList.size() && i < d.buildGradeList.size(); ++i)
+            a.grades[d.buildNameList[i]] = d.buildGradeList[i];
+        return a;
+    }
+
+    /// How the saved record differs from this account; empty when it holds it exactly.
+    std::string Against(const game::UserData& saved) const {
+        const Account got = Of(saved);
+        std::string out;
+        auto differ = [&](const std::string& what, long long want, long long have) {
+            if (want != have)
+                out += what + " saved " + std::to_string(have) + ", the screens paid up to " +
+                       std::to_string(want) + "; ";
+        };
+        differ("coins", coins, got.coins);
+        differ("money", money, got.money);
+        differ("skin progress %", progress, got.progress);
+        std::map<std::string, int> all = grades;
+        all.insert(got.grades.begin(), got.grades.end());
+        for (const auto& [name, unused] : all) {
+            auto want = grades.find(name), have = got.grades.find(name);
+            differ("build grade of " + name, want == grades.end() ? 0 : want->second,
+                   have == got.grades.end() ? 0 : have->second);
+        }
+        for (const std::string& id : looks)
+            if (!SavedShopOwns(id)) out += id + " is not in the shop record; ";
+        return out;
+    }
 };
 
-class EconomyLedger : public ::testing::TestWithParam<int> {};
+// --- The result screen, level by level with the bot ---
 
+struct LevelsCase {
+    const char* name;
+    int first;
+    int startProgress;  // whole percent on the bar before the first level
+};
+
+class EconomyLedger : public ::testing::TestWithParam<LevelsCase> {};
+
+// The level bot plays two levels while a watcher takes the result screen's rewards for ads:
+// the multiplier on odd levels, more skin progress on even ones, and the look when the bar
+// fills (the bot itself would decline it).
 TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
-    const int first = GetParam(), last = first + 1;
+    const int first = GetParam().first, last = first + 1;
     LaunchOptions options;
     options.autoplay = true;
     options.levelFrom = first;
@@ -67,26 +164,18 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     ASSERT_TRUE(game.Boot());
     game::Profile* profile = game::Profile::Instance();
     ASSERT_NE(profile, nullptr);
+    profile->SetSkinProgress(float(GetParam().startProgress) / 100.f);
 
-    Ledger ledger;
-    ledger.coins = profile->Coins();
-    ledger.money = profile->Money();
-    ledger.grades = profile->data.buildGradeList;
+    Account ledger = Account::Of(profile->data);
+    int multipliedAds = 0, progressAds = 0, claims = 0, bossStages = 0;
     qv::Handle<game::ResultScene> screen;
-    bool counted = false, progressTapped = false, declined = false, multiplied = false;
+    bool counted = false, totalCounted = false, progressTapped = false, multiplied = false;
+    bool claimSeen = false, claimTapped = false;
     int levelsChecked = 0, framesClosed = 0;
     std::string failure;
-    auto check = [&](const char* when) {
-        const game::UserData saved = Saved();
-        auto mismatch = [&](const char* what, long long want, long long got) {
-            if (want != got && failure.empty())
-                failure = std::string(when) + ": " + what + " saved " + std::to_string(got) +
-                          ", the screens paid up to " + std::to_string(want);
-        };
-        mismatch("coins", ledger.coins, saved.coins);
-        mismatch("money", ledger.money, saved.money);
-        mismatch("skin progress %", ledger.progress, std::lround(saved.skinProgress * 100));
-        mismatch("build grades", ledger.grades.size(), saved.buildGradeList.size());
+    auto check = [&](const std::string& when) {
+        const std::string diff = ledger.Against(Saved());
+        if (!diff.empty() && failure.empty()) failure = when + ": " + diff;
     };
 
     // A player cannot tap through a full-screen ad: the bot rests from an ad tap until the ad
@@ -104,9 +193,10 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
                 // after.
                 if (screen.Get() == nullptr && counted && ++framesClosed > 1) {
                     framesClosed = 0;
-                    check(("after level " + std::to_string(first + levelsChecked)).c_str());
+                    check("after level " + std::to_string(first + levelsChecked));
                     ++levelsChecked;
-                    counted = progressTapped = declined = multiplied = false;
+                    counted = totalCounted = progressTapped = multiplied = false;
+                    claimSeen = claimTapped = false;
                 }
                 return levelsChecked >= last - first + 1 || !failure.empty();
             }
@@ -114,59 +204,359 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
             screen = r;
             const bool odd = (first + levelsChecked) % 2 == 1;
             // More progress for an ad on even levels, once the win's fill has offered it.
-            if (!odd && counted && !progressTapped && Shown(kMoreProgress) && AdReady() &&
+            if (!odd && counted && !progressTapped && Lit(kMoreProgress) &&
                 game.Tap(kMoreProgress)) {
                 progressTapped = true;
                 rest();
                 ledger.progress = std::min(ledger.progress + 20, 100);
-                ++ledger.progressAds;
+                ++progressAds;
             }
-            if (!counted && r->final_step && Shown("ResultCanvas/EndGroup")) {
+            if (!counted && (r->final_step || Shown("ResultCanvas/WinGroup/ClaimGroup"))) {
                 counted = true;
-                // The level's coins as the end group shows them: gems of the run, bonus, boss.
-                ledger.coins += ShownNumber(r->gemText);
-                ledger.bonusStages += ShownNumber(r->BonusTxt) > 0;
-                ledger.bossStages += ShownNumber(r->BossTxt) > 0;
                 ledger.progress = std::min(ledger.progress + 15, 100);
                 if (ShownNumber(r->percentText) != ledger.progress && failure.empty())
                     failure = "the bar shows " + r->percentText->text + ", the ledger holds " +
                               std::to_string(ledger.progress) + "%";
             }
+            // The level's coins as the end group shows them: gems of the run, bonus, boss. (A
+            // full bar offers its look first; the end group comes after.)
+            if (counted && !totalCounted && r->final_step && Shown("ResultCanvas/EndGroup")) {
+                totalCounted = true;
+                ledger.coins += ShownNumber(r->gemText);
+                bossStages += ShownNumber(r->BossTxt) > 0;
+            }
             // The multiplier for an ad on odd levels, as soon as an ad is there to watch.
-            if (odd && counted && !multiplied && r->final_step && AdReady() &&
+            if (odd && totalCounted && !multiplied && r->final_step && Lit(kMultiply) &&
                 game.Tap(kMultiply)) {
                 multiplied = true;
                 rest();
                 const int k = ShownNumber(r->xGemText);
                 ledger.coins += ShownNumber(r->gemText) * (k - 1);
-                ++ledger.multiplied;
+                ++multipliedAds;
             }
-            // After the progress ad the watcher closes the screen itself, as the player would:
-            // the bot has long given up waiting on it.
-            if (progressTapped && game.frame() >= botRestsUntil && r->enable_close && Shown(kClose))
+            // A full bar: the look it shows is claimed for an ad, and the bar starts again.
+            if (Shown("ResultCanvas/WinGroup/ClaimGroup")) {
+                claimSeen = true;
+                rest();
+                if (!claimTapped && Lit(kClaimLook) && game.Tap(kClaimLook)) {
+                    claimTapped = true;
+                    ledger.progress = 0;
+                    ledger.looks.push_back(r->unlock_id);
+                    ++claims;
+                }
+            }
+            // After an ad on the win group the watcher closes the screen itself, as the player
+            // would: the bot has long given up waiting on it.
+            if ((progressTapped || claimTapped) && game.frame() >= botRestsUntil &&
+                r->enable_close && Shown(kClose))
                 game.Tap(kClose);
-            if (!declined && Shown("ResultCanvas/WinGroup/ClaimGroup")) {
-                // The bot declines a full bar's look: the next one starts from nothing.
-                declined = true;
-                ledger.progress = 0;
-            }
             return !failure.empty();
         },
         600);
     EXPECT_TRUE(ran) << "levels checked " << levelsChecked << ", counted " << counted;
     EXPECT_EQ(failure, "");
     EXPECT_EQ(levelsChecked, last - first + 1);
-    EXPECT_GT(ledger.multiplied, 0) << "the multiplier ad was taken";
-    EXPECT_GT(ledger.progressAds, 0) << "the progress ad was taken";
-    EXPECT_GT(ledger.bossStages, 0);
+    EXPECT_GT(multipliedAds, 0) << "the multiplier ad was taken";
+    EXPECT_GT(progressAds + claims, 0) << "the progress ad or the claim was taken";
+    if (GetParam().startProgress + 15 >= 100) {
+        EXPECT_EQ(claims, 1) << "the full bar's look";
+    }
+    EXPECT_GT(bossStages, 0);
     game.Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EconomyLedger, ::testing::Values(1, 3, 5),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Levels" + std::to_string(info.param) + "And" +
-                                    std::to_string(info.param + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, EconomyLedger,
+    ::testing::Values(LevelsCase{"Levels1And2", 1, 0}, LevelsCase{"Levels3And4", 3, 0},
+                      LevelsCase{"Levels5And6", 5, 0}, LevelsCase{"AFullBarsLookClaimed", 7, 85}),
+    [](const ::testing::TestParamInfo<LevelsCase>& info) { return std::string(info.param.name); });
+
+// --- The city ---
+
+game::BuildTile* Tile(const std::string& name) {
+    for (game::BuildTile* tile : FindObjectsOfType<game::BuildTile>(true))
+        if (tile->buildName == name) return tile;
+    return nullptr;
+}
+
+game::PlayerController* Walker() {
+    return game::GameManager::Instance()->GetPlayerController();
+}
+
+/// Puts the player on the plot, as a walk there would end.
+void StandOn(game::BuildTile* tile) {
+    Walker()->transform()->SetPosition(tile->transform()->position() + Vec3(0, 0.2f, -1.0f));
+}
+
+// The grade a tile shows: its count while building, its target once the building stands.
+int ShownGrade(game::BuildTile* tile) {
+    if (tile->unlocked) return tile->GetConsumeNum();
+    return tile->unlockNum ? NumberIn(tile->unlockNum->text) : -1;
+}
+
+// In the first city: coins paid into a coin plot until its building stands, the gems it throws
+// out picked up, body size paid into the body plot, the ad plot paid by ads; the last of these
+// completes the city, whose unlock bonus counts up into the coins.
+TEST(EconomyLedgerCity, TheRecordHoldsWhatThePlotsTookAndTheCityPaid) {
+    GameHarness game;
+    ASSERT_TRUE(WinIntoTheCity(game));
+    game::Profile* profile = game::Profile::Instance();
+    // A player who has saved up and built most of the first city already.
+    profile->SetCoins(1000);
+    for (const char* done : {"Cafe", "Cinema", "TownHall"}) {
+        game::BuildTile* tile = Tile(done);
+        ASSERT_NE(tile, nullptr) << done;
+        profile->AddBuildGrade(done, tile->GetConsumeNum());
+        tile->UpdateBuild(false);
+    }
+    game::Player* body = game::GameManager::Instance()->GetPlayer();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->CalculateTall("+70", false)) << "a body grown on the road";
+    game.Frames(2);
+    Account ledger = Account::Of(profile->data);
+    // Every gem the player walks over pays one coin, wherever it lies.
+    int gemsCounted = game::Gem::Earned;
+    auto check = [&](const char* when) {
+        game.Frames(2);
+        ledger.coins += game::Gem::Earned - gemsCounted;
+        gemsCounted = game::Gem::Earned;
+        EXPECT_EQ(ledger.Against(Saved()), "") << when;
+    };
+    auto quiet = [] { return FindObjectsOfType<game::PickupAbsorption>().empty(); };
+    auto leave = [&] {
+        Walker()->transform()->SetPosition(Walker()->transform()->position() + Vec3(0, 0, -12));
+        game.Frames(10);
+    };
+
+    // Coins into the bakery, step by step, as its count shows them arriving.
+    game::BuildTile* bakery = Tile("Bakery");
+    ASSERT_NE(bakery, nullptr);
+    int shown = ShownGrade(bakery);
+    ASSERT_EQ(shown, 0);
+    const int earnedBefore = game::Gem::Earned;
+    StandOn(bakery);
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            const int now = ShownGrade(bakery);
+            ledger.coins -= now - shown;
+            ledger.grades["Bakery"] += now - shown;
+            shown = now;
+            return bakery->unlocked && quiet();
+        },
+        20));
+    check("the bakery built");
+    // Its gems land around the plot; the player walks over each one.
+    game.Seconds(1.5 + 40 * 0.1 + 1.2);
+    int thrown = 0;
+    for (game::BuildReward* gem :
+         bakery->gameObject()->GetComponentsInChildren<game::BuildReward>()) {
+        ++thrown;
+        Walker()->transform()->SetPosition(gem->transform()->position() + Vec3(0, 0.1f, 0));
+        game.Frames(3);
+    }
+    EXPECT_GE(thrown, 20);
+    EXPECT_GT(game::Gem::Earned - earnedBefore, 0) << "gems picked up";
+    check("the bakery's gems picked up");
+
+    // Body size into the library: the count shows what arrived; coins are not touched.
+    leave();
+    game::BuildTile* library = Tile("Library");
+    ASSERT_NE(library, nullptr);
+    shown = ShownGrade(library);
+    StandOn(library);
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            const int now = ShownGrade(library);
+            ledger.grades["Library"] += now - shown;
+            shown = now;
+            return library->unlocked && quiet();
+        },
+        20));
+    check("the library built from the body");
+
+    // The market is paid by ads: each ad watched is one grade; the last completes the city.
+    leave();
+    game::BuildTile* market = Tile("Market");
+    ASSERT_NE(market, nullptr);
+    auto tapClaim = [&] { TapInTheWorld(game, market->claimTran.Get()); };
+    int ads = 0;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            const int grade = profile->GetBuildGrade("Market");
+            if (grade > ads) {
+                ledger.grades["Market"] += grade - ads;  // one grade for each ad's reward
+                ads = grade;
+            }
+            if (market->unlocked) return true;
+            if (game.frame() % 120 == 0 && AdReady()) {
+                StandOn(market);
+                game.Frames(30);
+                tapClaim();
+            }
+            return false;
+        },
+        200));
+    EXPECT_EQ(ads, 3);
+
+    // The city is complete: its tour ends with the bonus counting up beside the next-level
+    // button, which comes back when the count is done.
+    auto* next = FindObjectOfType<game::NextLevel>();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return next->countScroll; }, 30)) << "the unlock tour";
+    ASSERT_TRUE(game.RunUntil([&] { return !next->countScroll; }, 30));
+    ledger.coins += ShownNumber(next->BonusText);
+    EXPECT_EQ(ShownNumber(next->BonusText), next->BonusCount);
+    check("the city's bonus counted up");
+    game.Quit();
+}
+
+// --- The task screens ---
+
+// At level 10 the player opens the task list, finishes each task of the set for an ad, takes
+// the finished banner's ad once, then the set banner's ad; the set bonus arrives with the next
+// set.
+TEST(EconomyLedgerTasks, TheRecordHoldsWhatTheCardsAndBannersShowed) {
+    LaunchOptions options;
+    options.level = 10;
+    GameHarness game(options);
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    game.Frames(10);
+    game::Profile* profile = game::Profile::Instance();
+    game::TaskManager* tasks = game::TaskManager::Instance();
+    ASSERT_TRUE(tasks->isInit);
+    const int set = profile->data.taskSet;
+    Account ledger = Account::Of(profile->data);
+    auto balance = [&](int rewardType) -> long long {
+        return rewardType != 0 ? profile->Money() : profile->Coins();
+    };
+    auto credit = [&](int rewardType, int amount) {
+        (rewardType != 0 ? ledger.money : ledger.coins) += amount;
+    };
+    auto check = [&](const std::string& when) {
+        game.Frames(2);
+        EXPECT_EQ(ledger.Against(Saved()), "") << when;
+    };
+    // Taps `button` now and then until `rewarded` holds (the demo network may still be filling
+    // an ad; a headless run watches it to the end).
+    auto watchAd = [&](const std::function<std::string()>& button,
+                       const std::function<bool()>& rewarded) {
+        return game.RunUntil(
+            [&] {
+                if (rewarded()) return true;
+                if (game.frame() % 120 == 0 && AdReady()) game.Tap(button());
+                return false;
+            },
+            60);
+    };
+
+    ASSERT_TRUE(game.Tap("Canvas/TaskButton"));
+    ASSERT_TRUE(game.RunUntil([] { return SceneLoaded("Daily"); }, 5));
+    game.Frames(2);
+    auto* banner = FindObjectOfType<game::TaskFinish>();
+    ASSERT_NE(banner, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = "DailyCanvas/Panel/Task" + std::to_string(i);
+        GameObject* g = game.Find(path);
+        ASSERT_NE(g, nullptr) << path;
+        auto* card = g->GetComponent<game::Task>();
+        const int kind = card->taskInfo.rewardType;
+        const int reward = ShownNumber(card->rewardCount);
+        ASSERT_GT(reward, 0) << card->rewardCount->text;
+        ASSERT_TRUE(watchAd([&] { return path + "/AdBtn"; },
+                            [&] { return Shown(path + "/Reward/RewardTick"); }))
+            << path;
+        credit(kind, reward);
+        EXPECT_EQ(ShownNumber(banner->rewardValue), reward) << "the banner shows the card's";
+        if (i == 0) {
+            // The banner's ad: the reward once more, to the total its ad label shows.
+            const int total = ShownNumber(banner->adValue);
+            const long long before = balance(kind);
+            ASSERT_TRUE(watchAd([&] { return PathOf(banner->adBtn->gameObject()); },
+                                [&] { return balance(kind) >= before + total - reward; }));
+            credit(kind, total - reward);
+        }
+        if (i < 2) check("task " + std::to_string(i) + " paid");
+    }
+    // The set banner comes down with its bonus; its ad pays it once more, and the bonus itself
+    // comes with the next set.
+    const float restY = banner->finishStartY;
+    ASSERT_TRUE(
+        game.RunUntil([&] { return banner->completeGroup->anchoredPosition.y < restY - 300; }, 10));
+    const int setBonus = ShownNumber(banner->completeValue);
+    const int setTotal = ShownNumber(banner->adCompleteValue);
+    EXPECT_EQ(setBonus, set + 4);
+    const long long before = profile->Money();
+    ASSERT_TRUE(watchAd([&] { return PathOf(banner->adCompleteBtn->gameObject()); },
+                        [&] { return profile->Money() >= before + setTotal; }));
+    ledger.money += setTotal - setBonus;
+    ledger.money += setBonus;
+    check("the next set dealt");
+    game.Quit();
+}
+
+// --- The shop ---
+
+// The shop's free coins for an ad, as its label shows them, then a skin bought at its shown
+// price and an ad-only skin for its ad.
+TEST(EconomyLedgerShop, TheRecordHoldsTheFreeCoinsAndThePricesShown) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+    game.Frames(10);
+    game::Profile* profile = game::Profile::Instance();
+    game::ShopManager* shop = game::ShopManager::Instance();
+    Account ledger = Account::Of(profile->data);
+    auto check = [&](const std::string& when) {
+        game.Frames(2);
+        EXPECT_EQ(ledger.Against(Saved()), "") << when;
+    };
+    ASSERT_TRUE(game.Tap("ShopButton"));
+    ASSERT_TRUE(game.RunUntil([] { return FindObjectOfType<game::ShopScene>() != nullptr; }, 5));
+    game.Frames(3);
+
+    auto label = [](const std::string& path) {
+        GameObject* g = GameObject::Find(path);
+        Text* t = g ? g->GetComponent<Text>() : nullptr;
+        return t ? NumberIn(t->text) : -1;
+    };
+    for (int grant = 1; grant <= 2; ++grant) {
+        const int shown = label("ShopCanvas/FreeCoins/Amount");
+        ASSERT_GT(shown, 0);
+        const long long before = profile->Coins();
+        ASSERT_TRUE(game.RunUntil(
+            [&] {
+                if (profile->Coins() != before) return true;
+                if (game.frame() % 120 == 0 && AdReady())
+                    game.Tap("ShopCanvas/FreeCoins/GetCoinButton");
+                return false;
+            },
+            60));
+        ledger.coins += shown;
+        check("free coins " + std::to_string(grant));
+    }
+
+    const std::string slot1 = "ShopCanvas/Panel/SkinGroup/Slot1";
+    const int price = label(slot1 + "/CoinGroup/CoinTxt");
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, ledger.coins);
+    ASSERT_TRUE(game.Tap(slot1));
+    ledger.coins -= price;
+    ledger.looks.push_back("skin1");
+    check("skin1 bought");
+
+    const std::string slot8 = "ShopCanvas/Panel/SkinGroup/Slot8";
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (shop->Owned("skin8")) return true;
+            if (game.frame() % 120 == 0 && AdReady()) game.Tap(slot8);
+            return false;
+        },
+        60));
+    ledger.looks.push_back("skin8");
+    check("skin8 for its ad");
+    game.Quit();
+}
 
 }  // namespace
 }  // namespace qv::testing
