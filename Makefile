@@ -1,7 +1,7 @@
 # One front door for building, playing and testing the game.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz clean format package test-arm64
+.PHONY: deps build play test bench fuzz clean format package test-arm64 balance
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,13 @@ play: build
 package: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target quorvane quorvane_assets
+
+# The balance report (docs/balance/): the level bot plays the hundred levels in six styles on the
+# release game, the styles in parallel, and the table, the CSVs and the charts are written anew.
+balance: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target quorvane balance
+	@build/release/tools/balance/balance --out docs/balance
 
 # The sanitized debug suite, then the long whole-game runs on the release build, then the extras.
 test: deps

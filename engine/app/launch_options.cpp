@@ -39,10 +39,14 @@ std::string LaunchOptions::Usage() {
            "  --levels A-B          play levels A to B (with --autoplay)\n"
            "  --autoplay            the level bot plays\n"
            "  --chaos SEED          a clumsy player plays (random holds, swipes and taps)\n"
-           "  --hold-only           a player who only holds the finger down plays\n"
+           "  --hold-only           a player who only holds the finger down plays (with\n"
+           "                        --autoplay: the level bot, level by level)\n"
            "  --runs N              runs the clumsy or holding player plays (default 3)\n"
            "  --watch               reload a level, prefab, city map or table when its file\n"
            "                        changes on disk (the assets folder and the overlay)\n"
+           "  --careless PERCENT    the level bot takes a wrong line at PERCENT of the rows\n"
+           "  --buy-upgrades        the level bot buys the upgrades its coins cover\n"
+           "  --ledger              the level bot prints its coins and upgrades per level\n"
            "  --seed N              seed of the random source\n"
            "  --record FILE         write the input of this run to FILE\n"
            "  --replay FILE         play back a recorded run\n"
@@ -107,6 +111,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
             watch = true;
         } else if (a == "--hold-only") {
             holdOnly = true;
+        } else if (a == "--careless") {
+            if (!value(i, "--careless", v)) return false;
+            if (!ParseNumber(v, careless) || careless < 0 || careless > 100)
+                return error = "--careless takes a percentage from 0 to 100", false;
+        } else if (a == "--buy-upgrades") {
+            buyUpgrades = true;
+        } else if (a == "--ledger") {
+            ledger = true;
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(i, "--seed", v)) return false;

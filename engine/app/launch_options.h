@@ -26,6 +26,9 @@ struct LaunchOptions {
     bool holdOnly = false;          // --hold-only: a player who only holds the finger down
     int runs = 0;                   // --runs N: runs the clumsy or holding player plays; 0: its own
     bool watch = false;             // --watch: reload content files as they change on disk
+    int careless = 0;               // --careless PERCENT: the level bot misjudges rows
+    bool buyUpgrades = false;       // --buy-upgrades: the level bot buys what its coins cover
+    bool ledger = false;            // --ledger: the level bot prints its account per level
     std::string record, replay;
     std::optional<uint64_t> seed;
     int width = 540, height = 960;

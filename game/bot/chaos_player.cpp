@@ -446,7 +446,8 @@ void ChaosPlayer::Finish() {
 
 void InstallChaosPlayer() {
     const qv::LaunchOptions& o = qv::LaunchOptions::Current();
-    if (!o.chaos && !o.holdOnly) return;
+    // With --autoplay, --hold-only is the level bot's way of playing.
+    if (!o.chaos && !(o.holdOnly && !o.autoplay)) return;
     if (o.level > 0) Profile::Instance()->SetLevel(o.level);
     qv::GameObject* g = qv::GameObject::Create("ChaosPlayer");
     qv::DontDestroyOnLoad(g);

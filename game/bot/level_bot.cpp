@@ -29,6 +29,7 @@
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
 #include "game/shop/shop_manager.h"
+#include "game/shop/upgrades/upgrade_button.h"
 
 namespace game {
 
@@ -36,7 +37,11 @@ QV_REFLECT(LevelBot) {
     t.Field("firstLevel", &LevelBot::firstLevel)
         .Field("lastLevel", &LevelBot::lastLevel)
         .Field("quitAtEnd", &LevelBot::quitAtEnd)
-        .Field("giveUpSeconds", &LevelBot::giveUpSeconds);
+        .Field("giveUpSeconds", &LevelBot::giveUpSeconds)
+        .Field("careless", &LevelBot::careless)
+        .Field("holdOnly", &LevelBot::holdOnly)
+        .Field("buyUpgrades", &LevelBot::buyUpgrades)
+        .Field("ledger", &LevelBot::ledger);
 }
 
 namespace {
@@ -62,6 +67,12 @@ constexpr const char* kItemTab = "ShopCanvas/Tabs/ItemTab";
 constexpr const char* kGuideItemSlot = "ShopCanvas/Panel/ItemGroup/Slot1";
 constexpr const char* kItemTipsOk = "ShopCanvas/ItemTips/OkButton";
 constexpr const char* kShopClose = "ShopCanvas/CloseButton";
+// The start screen's upgrade cards, in the order a tie in price is broken.
+constexpr const char* kUpgradeCards[] = {"Canvas/Hud/StartPanel/Upgrades/TallButton",
+                                         "Canvas/Hud/StartPanel/Upgrades/WeightButton",
+                                         "Canvas/Hud/StartPanel/Upgrades/SpeedButton"};
+// Frames between two taps on the start screen.
+constexpr int kTapEvery = 20;
 // The exit status of a run the bot gave up on: a screen it found no way past.
 constexpr int kStuckExitCode = 3;
 // The close link's fade-in, and how long the bot waits for the way on before moving on itself.
@@ -75,6 +86,21 @@ std::string LevelBot::ResultLine(int level, bool won, float power, int coins, fl
     std::snprintf(line, sizeof line, "level %d %s power %.2f coins %d seconds %.1f", level,
                   won ? "won" : "lost", double(power), coins, double(seconds));
     return line;
+}
+
+std::string LevelBot::StartLine(int level, int coins, int money, float skinProgress, int spent,
+                                int speedLv, int tallLv, int weightLv) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "start level %d coins %d money %d skin %d spent %d speed %d tall %d weight %d",
+                  level, coins, money, int(std::lround(skinProgress * 100)), spent, speedLv, tallLv,
+                  weightLv);
+    return line;
+}
+
+void LevelBot::PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 void LevelBot::Awake() {
@@ -115,6 +141,15 @@ void LevelBot::Update() {
                 seconds_ = 0;
                 replanIn_ = 0;
                 phase_ = Phase::Running;
+                rng_.seed(seed * 1000003u + uint64_t(level_));
+                rowDecidedZ_ = -1e9f;
+                if (ledger) {
+                    const Profile* p = Profile::Instance();
+                    PrintLine(StartLine(level_, arrivedCoins_, p->Money(), p->SkinProgress(),
+                                        arrivedCoins_ - p->Coins(), p->Speed_lv(), p->Tall_lv(),
+                                        p->Weight_lv()));
+                }
+                ledgerStarted_ = false;
             } else if (++waitFrames_ > 30) {
                 phase_ = Phase::WaitStart;  // the tap did not land: look for the button again
                 waitFrames_ = 0;
@@ -259,6 +294,12 @@ void LevelBot::WaitForStart() {
         if (waitFrames_ % 20 == 0 && TapButton(rated_ ? kRateButton : kThirdStar)) rated_ = !rated_;
         return;
     }
+    // What the player brings to this start screen, and the upgrades its coins buy here.
+    if (!ledgerStarted_) {
+        ledgerStarted_ = true;
+        arrivedCoins_ = Profile::Instance()->Coins();
+    }
+    if (buyUpgrades && BuyUpgrade()) return;
     qv::GameObject* button = qv::GameObject::Find("StartButton");
     if (!button || !button->activeInHierarchy()) return;
     auto* rect = button->GetComponent<qv::RectTransform>();
@@ -284,11 +325,28 @@ void LevelBot::Run(float dt) {
         return;
     }
     if (!pc || !body) return;
-    if (!body->Dead() && !FinishLine::Finished) lastPower_ = body->Power();
+    if (!body->Dead() && !FinishLine::Finished) {
+        lastPower_ = body->Power();
+        lastTall_ = body->Tall;
+        lastWeight_ = body->Weight;
+    }
     if (FinishLine::Finished) {
-        if (phase_ != Phase::Finished) lastPower_ = body->Power();
+        if (phase_ != Phase::Finished) {
+            lastPower_ = body->Power();
+            lastTall_ = body->Tall;
+            lastWeight_ = body->Weight;
+        }
         phase_ = Phase::Finished;
         if (!held_) Feed(true);
+        return;
+    }
+
+    if (holdOnly) {
+        // Straight on through whatever comes, a transformation's swing included.
+        if (!held_) {
+            pointer_ = FingerHome();
+            Feed(true);
+        }
         return;
     }
 
@@ -321,7 +379,9 @@ void LevelBot::Run(float dt) {
             targetX_ = view.input.centre(at.z + 6);
             for (const bot::PlannedRow& row : line.rows)
                 if (row.z > at.z + 0.2f) {
-                    targetX_ = row.x;
+                    targetX_ = careless > 0 ? CarelessX(row.z, row.x, view.input.centre(row.z),
+                                                        view.halfWidth)
+                                            : row.x;
                     break;
                 }
             // Head for the next row without leaving the road on the way there.
@@ -343,8 +403,13 @@ void LevelBot::Run(float dt) {
 void LevelBot::Finish(bool won) {
     const float power = won ? Gem::Boss / 100.f : lastPower_;
     lastLine = ResultLine(level_, won, power, Gem::Earned, seconds_);
-    std::printf("%s\n", lastLine.c_str());
-    std::fflush(stdout);
+    PrintLine(lastLine);
+    if (ledger) {
+        char line[96];
+        std::snprintf(line, sizeof line, "finish level %d tall %.2f weight %.2f", level_,
+                      double(lastTall_), double(lastWeight_));
+        PrintLine(line);
+    }
     ++played;
     if (won) ++wins;
     Feed(false);
@@ -354,8 +419,44 @@ void LevelBot::Finish(bool won) {
     MoveOn(won ? Phase::Result : Phase::Next);
 }
 
+bool LevelBot::BuyUpgrade() {
+    // Each card shows its coin face exactly when the coins cover its price.
+    const char* cheapest = nullptr;
+    int price = 0;
+    for (const char* path : kUpgradeCards) {
+        qv::GameObject* card = qv::GameObject::Find(path);
+        UpgradeButton* button =
+            card && card->activeInHierarchy() ? card->GetComponent<UpgradeButton>() : nullptr;
+        if (button && button->CheckState() && (!cheapest || button->GetCost() < price)) {
+            cheapest = path;
+            price = button->GetCost();
+        }
+    }
+    if (!cheapest) return false;
+    if (waitFrames_ % kTapEvery == 0) TapButton(cheapest);
+    return true;
+}
+
+float LevelBot::CarelessX(float rowZ, float lineX, float centreX, float halfWidth) {
+    // One decision per row: the replans that follow keep to it.
+    if (std::fabs(rowZ - rowDecidedZ_) > 0.5f) {
+        rowDecidedZ_ = rowZ;
+        rowWrong_ = std::uniform_int_distribution<int>(0, 99)(rng_) < careless;
+        const float room = std::max(0.f, halfWidth - bot::kBodyRadius);
+        rowX_ = centreX + std::uniform_real_distribution<float>(-room, room)(rng_);
+    }
+    return rowWrong_ ? rowX_ : lineX;
+}
+
 void LevelBot::NextLevel() {
     if (level_ >= lastLevel) {
+        if (ledger && quitAtEnd) {
+            const Profile* p = Profile::Instance();
+            char line[96];
+            std::snprintf(line, sizeof line, "end coins %d money %d skin %d", p->Coins(),
+                          p->Money(), int(std::lround(p->SkinProgress() * 100)));
+            PrintLine(line);
+        }
         if (quitAtEnd) qv::Application::Quit();
         return;
     }
@@ -380,6 +481,11 @@ void InstallLevelBot() {
     bot->lastLevel = last;
     // A run with a frame budget ends by the budget (screenshots mid-run), not by the bot.
     bot->quitAtEnd = o.frames < 0;
+    bot->careless = o.careless;
+    bot->holdOnly = o.holdOnly;
+    bot->buyUpgrades = o.buyUpgrades;
+    bot->ledger = o.ledger;
+    bot->seed = o.seed.value_or(1);
 }
 
 void RegisterBotTypes() {

@@ -7,6 +7,13 @@
 // city's next-level button), quitting the app after the last one once its payouts have counted
 // up. It follows the item-shop guide through the shop; on a screen it finds no way past it says so
 // and quits with a failing status.
+//
+// It can play less well than it knows how: careless, it takes a wrong line at some of the rows
+// (drawn from the seed, so a run repeats); hold-only, it never steers nor taps in a run. It can
+// buy, on each start screen, the upgrades its coins cover, and print its account of coins,
+// money, skin progress and upgrade levels level by level (the balance report reads it).
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "engine/core/component.h"
@@ -25,6 +32,15 @@ public:
     bool quitAtEnd = true;
     /// Seconds of play after which a level that never reached its result counts as lost.
     float giveUpSeconds = 240;
+    /// Percent of the rows ahead at which the bot heads for a random spot instead of its line.
+    int careless = 0;
+    /// Never steer, never tap in a run: the finger stays down from start to finish.
+    bool holdOnly = false;
+    /// Buy upgrades on the start screen while the coins cover one (the cheapest first).
+    bool buyUpgrades = false;
+    /// Print the account lines ("start level N coins ...", "finish level N ...", "end coins ...").
+    bool ledger = false;
+    uint64_t seed = 1;
 
     /// Lines printed so far (one per level), for tests.
     int played = 0;
@@ -37,6 +53,10 @@ public:
 
     /// The line the bot prints for a level.
     static std::string ResultLine(int level, bool won, float power, int coins, float seconds);
+    /// The account line at the start of a level: what the player brought to its start screen,
+    /// what was spent there on upgrades, and the upgrade levels they start it with.
+    static std::string StartLine(int level, int coins, int money, float skinProgress, int spent,
+                                 int speedLv, int tallLv, int weightLv);
 
 private:
     enum class Phase { WaitStart, Tapping, Running, Finished, Result, City, Next };
@@ -56,6 +76,11 @@ private:
     /// Taps through the item-shop guide (and out of the shop it leads to); false when there is
     /// neither a guide to follow nor a shop to leave.
     bool FollowShopGuide();
+    /// Taps the cheapest upgrade card the coins cover; false when none is left to buy.
+    bool BuyUpgrade();
+    /// Where the bot heads for the row at `rowZ` instead of `lineX`, when it is careless there.
+    float CarelessX(float rowZ, float lineX, float centreX, float halfWidth);
+    void PrintLine(const std::string& line);
 
     Phase phase_ = Phase::WaitStart;
     int level_ = 1;
@@ -70,8 +95,13 @@ private:
     float targetX_ = 0;
     qv::Vec2 pointer_{0, 0};
     bool held_ = false;
-    float lastPower_ = 0;
+    float lastPower_ = 0, lastTall_ = 0, lastWeight_ = 0;
     bot::RoadReader reader_;
+    std::mt19937_64 rng_;
+    float rowDecidedZ_ = -1e9f, rowX_ = 0;
+    bool rowWrong_ = false;
+    bool ledgerStarted_ = false;
+    int arrivedCoins_ = 0, spent_ = 0;
 };
 
 /// Adds the bot to the game when the command line asks for autoplay (called after boot).
