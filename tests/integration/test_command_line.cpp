@@ -98,6 +98,9 @@ TEST_F(CommandLine, StoreCommandsAndBadArguments) {
         {"--prefs-dump --data-dir " + dir.string(), 0, ""},
         {"--frames", 2, ""},
         {"--level zero", 2, ""},
+        {"--careless 101", 2, ""},
+        {"--careless -1", 2, ""},
+        {"--careless", 2, ""},
         {"--no-such-flag", 2, ""},
         {"--help", 0, ""},
         // Asked for output it cannot give, or a folder that is no folder: refused up front.
