@@ -342,7 +342,12 @@ void LevelBot::Run(float dt) {
     }
 
     if (holdOnly) {
-        // Straight on through whatever comes, a transformation's swing included.
+        // Straight on through whatever comes. A transformation swings until a fresh press: the
+        // finger comes up for a frame and goes down again, as anyone holding on would do.
+        if (held_ && (body->isTransTall || body->isTransWeight)) {
+            Feed(false);
+            return;
+        }
         if (!held_) {
             pointer_ = FingerHome();
             Feed(true);

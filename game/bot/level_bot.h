@@ -9,7 +9,8 @@
 // and quits with a failing status.
 //
 // It can play less well than it knows how: careless, it takes a wrong line at some of the rows
-// (drawn from the seed, so a run repeats); hold-only, it never steers nor taps in a run. It can
+// (drawn from the seed, so a run repeats); hold-only, it never steers, and lifts the finger only
+// for the fresh press that ends a transformation. It can
 // buy, on each start screen, the upgrades its coins cover, and print its account of coins,
 // money, skin progress and upgrade levels level by level (the balance report reads it).
 #include <cstdint>
