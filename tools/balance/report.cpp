@@ -374,7 +374,8 @@ std::string Summary(const std::vector<StyleRun>& runs, const Context& c) {
         s += "- A level pays it " + Num(*std::min_element(earned.begin(), earned.end())) + " to " +
              Num(*std::max_element(earned.begin(), earned.end())) + " coins (median " +
              Num(Median(earned)) + "); the boss pays " + Num(Median(boss) * 100) +
-             " % of it at the median, the gems on the road the rest.\n";
+             " % of it at the median; the rest is gems (the road's and the bonus area's) and the "
+             "coins of finished tasks.\n";
     }
     s += "- Levels won:";
     for (const StyleRun& r : runs) {
