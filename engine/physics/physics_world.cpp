@@ -66,9 +66,9 @@ PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    // New objects find their pairs at the next step instead of one tree query each: a scene
-    // load adds hundreds at once.
-    broadphase_->m_deferedcollide = true;
+    // Pairs whose boxes came apart leave the pair list at the step they do (by default Bullet
+    // looks at a tenth of the list a step), as when every step paired the whole trees.
+    broadphase_->m_cupdates = 100;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
@@ -417,6 +417,9 @@ void PhysicsWorld::ResolvePlacement(ColliderRec& r) {
 
 namespace {
 
+// More new colliders than this at one flush are paired in one pass at the next step.
+constexpr size_t kBulkPlacements = 64;
+
 // Whether the collider's fields still describe the shape last built, read straight from the
 // fields: every collider is checked at each flush (twice a frame) and most never change.
 bool ShapeUnchanged(const ColliderRec& r) {
@@ -749,6 +752,11 @@ void PhysicsWorld::Flush() {
         // road: inserting them in that order makes a lopsided tree that is slow to insert into
         // and to query. A fixed stride through the list spreads the inserts out.
         size_t n = pendingColliders_.size();
+        // An object that moves or joins finds its new pairs there and then, with two tree
+        // queries; a scene load adds hundreds at once, whose pairs are found in one pass over
+        // the trees at the next step instead. (That pass, made every step, would meet every
+        // resting brick of every wall again.)
+        if (n > kBulkPlacements) broadphase_->m_deferedcollide = true;
         size_t stride = 1;
         if (n > 64) {
             stride = size_t(double(n) * 0.6180339887) + 1;
@@ -795,6 +803,7 @@ void PhysicsWorld::Step(float dt) {
     Flush();
     RestKinematicBodies();
     world_->stepSimulation(dt, 0, dt);
+    broadphase_->m_deferedcollide = false;
     RestoreSleepingStatics();
     WriteBackBodies();
     UpdateTriggers();
