@@ -1,5 +1,7 @@
 #include "engine/app/engine_setup.h"
 
+#include <filesystem>
+
 #include "engine/assets/asset_loaders.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_audio_types.h"
@@ -38,6 +40,9 @@ void InstallEngineSystems(World& world, const LaunchOptions& options) {
         world.AddSystem(std::make_unique<UiSystem>(/*drawsToScreen=*/!options.headless));
     // Particles age headless too; the renderer only clears the screen quads without a window.
     if (!world.GetSystem<Renderer>()) InstallRenderSystems(world);
+    // Linked shader programs are kept in the data folder: the next start loads them.
+    if (Renderer* renderer = world.GetSystem<Renderer>(); renderer && !options.dataDir.empty())
+        renderer->SetProgramCacheFolder(std::filesystem::path(options.dataDir) / "shaders");
 }
 
 }  // namespace qv

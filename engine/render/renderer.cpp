@@ -17,6 +17,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/program_cache.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -54,6 +55,7 @@ struct Renderer::Impl {
     Program mesh, sky, sprite;
     GLuint emptyVao = 0, spriteVao = 0, spriteVbo = 0;
     gl::GpuCache cache;
+    gl::ProgramCache programs;
     std::vector<DrawItem> drawList;
     std::vector<SpriteVertex> sprites;
     int width = 0, height = 0;  // of the default framebuffer at the last frame
@@ -67,9 +69,10 @@ struct Renderer::Impl {
         const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         version = v ? v : "";
         gles = !epoxy_is_desktop_gl();
-        mesh.id = gl::CompileProgram("mesh", gl::kMeshVertex, gl::kMeshFragment, gles);
-        sky.id = gl::CompileProgram("sky", gl::kSkyVertex, gl::kSkyFragment, gles);
-        sprite.id = gl::CompileProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment, gles);
+        mesh.id = gl::CompileProgram("mesh", gl::kMeshVertex, gl::kMeshFragment, gles, &programs);
+        sky.id = gl::CompileProgram("sky", gl::kSkyVertex, gl::kSkyFragment, gles, &programs);
+        sprite.id =
+            gl::CompileProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment, gles, &programs);
         if (!mesh.id || !sky.id || !sprite.id) return false;
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &spriteVao);
@@ -90,7 +93,10 @@ struct Renderer::Impl {
             glUseProgram(p->id);
             glUniform1i(p->Loc("u_texture"), 0);
         }
-        Log::Info("renderer: ", version, gles ? " (GLES shaders)" : " (GL core shaders)");
+        Log::Info("renderer: ", version, gles ? " (GLES shaders)" : " (GL core shaders)",
+                  programs.loaded()
+                      ? ", " + std::to_string(programs.loaded()) + " programs from the shader cache"
+                      : std::string());
         return true;
     }
 
@@ -459,6 +465,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
     if (impl_->ready && SDL_GL_GetCurrentContext()) impl_->Release();
+}
+
+void Renderer::SetProgramCacheFolder(const std::filesystem::path& folder) {
+    impl_->programs = gl::ProgramCache(folder);
 }
 
 void Renderer::Shutdown() {

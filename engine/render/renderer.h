@@ -3,6 +3,7 @@
 // Without a current GL context (headless runs) it only clears the screen quads, so nothing else
 // in the engine needs a GPU.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     /// The context is OpenGL ES and the shaders were compiled as GLSL ES 3.00.
     bool gles() const;
     const RenderStats& stats() const { return stats_; }
+    /// Where linked shader programs are kept between runs (set before the first frame drawn);
+    /// none by default.
+    void SetProgramCacheFolder(const std::filesystem::path& folder);
 
     /// The frame just drawn, RGBA rows from the top. Call it before the window swaps buffers.
     /// Empty when there is no context.

@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,23 @@ double LitShare(const std::filesystem::path& png) {
         if (px[i * 3] + px[i * 3 + 1] + px[i * 3 + 2] > 60) ++lit;
     stbi_image_free(px);
     return double(lit) / (double(w) * h);
+}
+
+// The game in a window under Xvfb for one frame shown, its picture in `shot`; the exit code.
+// What it printed is in `log`.
+int RunFirstFrame(const std::filesystem::path& data, const std::filesystem::path& shot,
+                  const std::filesystem::path& log) {
+    const std::string cmd =
+        "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a "
+        "-s '-screen 0 540x960x24' '" QV_GAME_BINARY "' --frames 1 --screenshot '" +
+        shot.string() + "' --data-dir '" + data.string() + "' >'" + log.string() + "' 2>&1";
+    return std::system(cmd.c_str());
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file, std::ios::binary).rdbuf();
+    return text.str();
 }
 
 TEST(MakePlay, StartsTheGameInAWindowAndDrawsAFrame) {
@@ -66,6 +86,47 @@ TEST(MakePlay, TheFirstFrameShownIsTheBootScreen) {
     ASSERT_GE(lit, 0) << "no screenshot of the first frame";
     EXPECT_GT(lit, 0.5) << "the first frame shown is (nearly) black";
     if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// The shader programs linked at the first start are kept in the data folder and loaded by the
+// next; a kept file the driver does not take back (damaged, or from another driver) is compiled
+// again and replaced, and the files of earlier shader versions go.
+TEST(MakePlay, ASecondStartLoadsTheShaderProgramsTheFirstKept) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_FAIL() << "xvfb-run is missing (package xvfb)";
+    namespace fs = std::filesystem;
+    const auto dir = FreshDir("shader_cache");
+    const auto data = dir / "data", shaders = data / "shaders";
+    auto kept = [&] {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(shaders, ec))
+            files.push_back(e.path());
+        return files;
+    };
+    ASSERT_EQ(RunFirstFrame(data, dir / "1.png", dir / "1.log"), 0) << ReadFile(dir / "1.log");
+    ASSERT_EQ(kept().size(), 3u) << "the mesh, sky and sprite programs";
+    EXPECT_EQ(ReadFile(dir / "1.log").find("from the shader cache"), std::string::npos);
+
+    ASSERT_EQ(RunFirstFrame(data, dir / "2.png", dir / "2.log"), 0) << ReadFile(dir / "2.log");
+    EXPECT_NE(ReadFile(dir / "2.log").find("3 programs from the shader cache"), std::string::npos)
+        << ReadFile(dir / "2.log");
+    EXPECT_GT(LitShare(dir / "2.png"), 0.5) << "drawn with the kept programs";
+
+    // Every kept file damaged, and one left from an older version of the mesh shader.
+    for (const fs::path& file : kept())
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "QVPB\x01\x02\x03\x04garbage";
+    std::ofstream(shaders / "mesh-0000000000000000.bin") << "QVPB old";
+    ASSERT_EQ(RunFirstFrame(data, dir / "3.png", dir / "3.log"), 0) << ReadFile(dir / "3.log");
+    EXPECT_EQ(ReadFile(dir / "3.log").find("from the shader cache"), std::string::npos);
+    EXPECT_GT(LitShare(dir / "3.png"), 0.5) << "compiled again and drawn";
+    EXPECT_FALSE(fs::exists(shaders / "mesh-0000000000000000.bin"));
+    ASSERT_EQ(kept().size(), 3u);
+    for (const fs::path& file : kept())
+        EXPECT_GT(fs::file_size(file), 100u) << file << " was not written anew";
+    ASSERT_EQ(RunFirstFrame(data, dir / "4.png", dir / "4.log"), 0);
+    EXPECT_NE(ReadFile(dir / "4.log").find("3 programs from the shader cache"), std::string::npos);
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

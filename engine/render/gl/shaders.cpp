@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/program_cache.h"
 
 namespace qv::gl {
 
@@ -31,12 +32,18 @@ GLuint Compile(GLenum kind, const char* name, const std::string& source) {
 }  // namespace
 
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                      bool gles) {
+                      bool gles, ProgramCache* cache) {
     // The only difference between the desktop and the mobile build of a shader.
     std::string prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                               : "#version 330 core\n";
-    GLuint vs = Compile(GL_VERTEX_SHADER, name, prefix + vertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, name, prefix + fragmentSource);
+    const std::string vertex = prefix + vertexSource, fragment = prefix + fragmentSource;
+    std::string key;
+    if (cache && cache->usable()) {
+        key = ProgramCache::Key(name, vertex, fragment);
+        if (GLuint p = cache->Load(key)) return p;
+    }
+    GLuint vs = Compile(GL_VERTEX_SHADER, name, vertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, name, fragment);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -53,6 +60,7 @@ GLuint CompileProgram(const char* name, const char* vertexSource, const char* fr
     glBindAttribLocation(p, kMorphNormal, "a_morphNormal");
     glBindAttribLocation(p, kBoneIndices, "a_boneIndices");
     glBindAttribLocation(p, kBoneWeights, "a_boneWeights");
+    if (!key.empty()) cache->PrepareForStore(p);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -67,6 +75,7 @@ GLuint CompileProgram(const char* name, const char* vertexSource, const char* fr
         glDeleteProgram(p);
         return 0;
     }
+    if (!key.empty()) cache->Store(key, p);
     return p;
 }
 

@@ -7,9 +7,12 @@
 
 namespace qv::gl {
 
-/// Compiles and links; 0 (with the log written out) when the driver refuses.
+class ProgramCache;
+
+/// Compiles and links; 0 (with the log written out) when the driver refuses. With a cache, a
+/// program linked by an earlier run is loaded from it instead, and a new one is stored in it.
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                      bool gles);
+                      bool gles, ProgramCache* cache = nullptr);
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
