@@ -58,6 +58,10 @@ public:
     /// banner ad's): canvases that keep clear of it lay out in the window above it.
     static int reservedBottom();
     static void SetReservedBottom(int pixels);
+    /// Pixels at the top of the window a bar of the screen takes (the HUD's counters): the
+    /// world's labels fade out before they pass under it.
+    static int reservedTop();
+    static void SetReservedTop(int pixels);
 };
 
 }  // namespace qv

@@ -158,6 +158,12 @@ int Screen::reservedBottom() {
 void Screen::SetReservedBottom(int pixels) {
     S().reservedBottom = std::max(0, pixels);
 }
+int Screen::reservedTop() {
+    return S().reservedTop;
+}
+void Screen::SetReservedTop(int pixels) {
+    S().reservedTop = std::max(0, pixels);
+}
 void Screen::Set(int width, int height, float dpi) {
     S().screenWidth = width;
     S().screenHeight = height;

@@ -100,6 +100,7 @@ struct World::State {
     float screenDpi = 160;
     SafeInsets safeInsets;
     int reservedBottom = 0;
+    int reservedTop = 0;
 };
 
 }  // namespace qv

@@ -342,38 +342,35 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawLabels(RenderStats& stats) {
+    void DrawLabels(const Camera& cam, RenderStats& stats) {
         if (TextLabel3D::all().empty()) return;
         BeginSprites(viewProj, true, 0);
         SetBlend(BlendMode::Alpha);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        constexpr float kPixels = 96;  // layout size; scaled to the label's size in metres
+        constexpr float kPixels = TextLabel3D::kLayoutPixels;
         std::vector<Quad2D> quads;
         for (const TextLabel3D* l : TextLabel3D::all()) {
             if (!l->isActiveAndEnabled() || l->text.empty()) continue;
             auto font = Font::Default(l->bold);
             if (!font) continue;
-            Transform* tr = l->transform();
-            Vec3 right = l->faceCamera ? camRight : tr->right();
-            Vec3 up = l->faceCamera ? camUp : tr->up();
-            Vec3 origin = tr->position();
-            float scale = l->size * tr->lossyScale().y / font->LineHeight(kPixels);
-            Vec2 extent = font->Measure(l->text, kPixels);
-            Vec2 topLeft{-extent.x * l->alignment, font->LineHeight(kPixels) * 0.5f};
-            auto emit = [&](Vec2 offset, const Color& color) {
+            const float fade = l->EdgeFade(cam);
+            if (fade <= 0) continue;
+            const TextLabel3D::Placement p = l->Place(*font, camRight, camUp);
+            auto emit = [&](Vec2 offset, Color color) {
+                color.a *= fade;
                 quads.clear();
-                font->Append(quads, l->text, kPixels, topLeft + offset, color);
+                font->Append(quads, l->text, kPixels, p.topLeft + offset, color);
                 for (const Quad2D& q : quads) {
                     Vec3 corners[4];
                     for (int i = 0; i < 4; ++i)
                         corners[i] =
-                            origin + (right * q.corners[i].x + up * q.corners[i].y) * scale;
+                            p.origin + (p.right * q.corners[i].x + p.up * q.corners[i].y) * p.scale;
                     Quad(corners, q.uvs, color);
                 }
             };
             if (l->outline) {
-                float o = kPixels * 0.05f;
+                const float o = TextLabel3D::kOutlinePixels;
                 for (int k = 0; k < 8; ++k) {
                     float a = float(k) * 0.785398f;
                     emit({std::cos(a) * o, std::sin(a) * o}, l->outlineColor);
@@ -456,7 +453,7 @@ struct Renderer::Impl {
         drawList = std::move(transparent);
         DrawMeshes(stats);
         DrawParticles(stats);
-        DrawLabels(stats);
+        DrawLabels(cam, stats);
         ++stats.cameras;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "game/ui/circle.h"
+#include "game/ui/clear_of_first_row.h"
 #include "game/ui/collect_animation.h"
 #include "game/ui/finale_hide.h"
 #include "game/ui/first_run_lesson.h"
@@ -15,6 +16,7 @@
 #include "game/ui/setting_view.h"
 #include "game/ui/start_play.h"
 #include "game/ui/toast_overlay.h"
+#include "game/ui/top_bar_reserve.h"
 #include "game/ui/ui_shape.h"
 #include "game/ui/visible_with.h"
 
@@ -22,6 +24,7 @@ namespace game {
 
 void RegisterUiTypes() {
     qv::TypeRegistry::Add<Circle>();
+    qv::TypeRegistry::Add<ClearOfFirstRow>();
     qv::TypeRegistry::Add<FinaleHide>();
     qv::TypeRegistry::Add<FirstRunLesson>();
     qv::TypeRegistry::Add<CollectAnimation>();
@@ -35,6 +38,7 @@ void RegisterUiTypes() {
     qv::TypeRegistry::Add<SettingView>();
     qv::TypeRegistry::Add<StartPlay>();
     qv::TypeRegistry::Add<ToastOverlay>();
+    qv::TypeRegistry::Add<TopBarReserve>();
     qv::TypeRegistry::Add<UiShape>();
     qv::TypeRegistry::Add<VisibleWith>();
 }

@@ -53,14 +53,26 @@ void ToastOverlay::LateUpdate() {
     if (remaining_ <= 0) message_.clear();
 }
 
-void ToastOverlay::Draw(float alpha) const {
+namespace {
+float TextSize() {
+    return std::round(float(qv::Screen::height()) / 36);
+}
+}  // namespace
+
+qv::Rect ToastOverlay::CardRect() {
     const float w = float(qv::Screen::width());
     const float h = float(qv::Screen::height());
-    const float textSize = std::round(h / 36);
     const float cardW = std::round(w * 0.72f);
-    const float cardH = std::round(textSize * 2.4f);
-    const float x = std::round((w - cardW) / 2);
-    const float y = std::round(h * 0.12f);
+    const float cardH = std::round(TextSize() * 2.4f);
+    // A little above the banner's strip: the screens' bottom buttons stand higher.
+    const float y = float(qv::Screen::reservedBottom()) + std::round(h * 0.02f);
+    return {std::round((w - cardW) / 2), y, cardW, cardH};
+}
+
+void ToastOverlay::Draw(float alpha) const {
+    const qv::Rect at = CardRect();
+    const float textSize = TextSize();
+    const float cardW = at.width, cardH = at.height, x = at.x, y = at.y;
     const float r = std::round(cardH / 2);
     const qv::Color card(0.16f, 0.17f, 0.2f, 0.92f * alpha);
     // A pill: full-width middle, then one-pixel rows narrowing into round ends. The rows never

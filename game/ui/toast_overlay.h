@@ -1,8 +1,10 @@
 #pragma once
 // The desktop's toast: a short message card near the bottom of the screen for two seconds,
-// drawn over everything, the way Android shows a short toast.
+// drawn over everything, the way Android shows a short toast. It sits just above the strip kept
+// for the banner (never over the ad) and below the screens' bottom buttons.
 #include <string>
 
+#include "engine/ui/rect.h"
 #include "game/core/singleton.h"
 
 namespace game {
@@ -24,6 +26,8 @@ public:
     const std::string& message() const { return message_; }
     /// Seconds left on screen.
     float remaining() const { return remaining_; }
+    /// Where the card is drawn at the current window size, window pixels (origin bottom left).
+    static qv::Rect CardRect();
 
     void LateUpdate() override;
 

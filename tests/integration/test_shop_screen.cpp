@@ -432,12 +432,19 @@ TEST_F(ShopScreen, StartScreenButtonShowsItsBadgeAndOpensTheShop) {
     auto* button =
         Instantiate(prefab->root.get(), panel->transform())->GetComponent<game::ShopButton>();
     ASSERT_NE(button, nullptr);
+    // Over the start screen's own button (which moves down with the upgrade cards on a short
+    // screen), named apart from it.
+    button->gameObject()->name = "NewShopButton";
     game.Frames(2);
+    GameObject* placed = GameObject::Find("Canvas/Hud/StartPanel/ShopButton");
+    ASSERT_NE(placed, nullptr);
+    button->GetComponent<RectTransform>()->anchoredPosition =
+        placed->GetComponent<RectTransform>()->anchoredPosition;
     EXPECT_TRUE(button->Notice.Get()->activeInHierarchy());
     EXPECT_FALSE(button->GuideImg.Get()->activeInHierarchy());
 
     AudioSystem::ResetCounters();
-    TapAndWait("ShopButton");
+    TapAndWait("NewShopButton");
     EXPECT_TRUE(Played("collect-02"));
     ASSERT_TRUE(game.RunUntil([] { return Screen() != nullptr; }, 5));
     EXPECT_FALSE(button->Notice.Get()->activeSelf());

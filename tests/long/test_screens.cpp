@@ -18,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ads/base_ads_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
@@ -27,6 +28,9 @@
 #include "game/run/finish/finish_line.h"
 #include "game/run/result/result_scene.h"
 #include "game/shop/shop_manager.h"
+#include "game/ui/level_bar.h"
+#include "game/ui/rate.h"
+#include "game/ui/toast_overlay.h"
 #include "tests/testing/game_harness.h"
 #include "tests/testing/screen_audit.h"
 
@@ -95,6 +99,8 @@ struct ScreenCase {
     std::function<bool(GameHarness&)> reach;
     /// A run in progress is steered by holding anywhere: no control on the screen.
     bool running = false;
+    /// Before each shape is checked (to raise again what goes away by itself).
+    std::function<void(GameHarness&)> again = nullptr;
 };
 
 bool ToStart(GameHarness& game) {
@@ -232,6 +238,19 @@ const ScreenCase kScreens[] = {
          return Shown("SettingsPanel");
      }},
     {"rating", 8, [](GameHarness&) { return Shown("Canvas/RatePrompt/Content"); }},
+    // Two stars: the prompt goes and a toast thanks the player over the start screen.
+    {"rating_thanks", 8,
+     [](GameHarness& game) {
+         if (!game.Tap("Canvas/RatePrompt/Content/Card/Stars/Star1") ||
+             !game.Tap("Canvas/RatePrompt/Content/Card/RateButton"))
+             return false;
+         game.Frames(2);
+         auto* toast = FindObjectOfType<game::ToastOverlay>();
+         return toast && toast->message() == game::Rate::kThanks;
+     },
+     false,
+     // It stays two seconds; each shape gets a fresh one.
+     [](GameHarness&) { game::ToastOverlay::Show(game::Rate::kThanks); }},
     {"ad_card", 3,
      [](GameHarness& game) {
          game::BaseAdsManager::INSTANCE()->ShowRewardAds(game::RewardType::Null, [] {});
@@ -269,6 +288,7 @@ TEST_P(Screens, NothingUnderTheBannerNothingOverlappingEveryTextReadable) {
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE(shape.name);
             game.Resize(shape.width, shape.height);
+            if (screen.again) screen.again(game);
             game.Frames(2);
             ASSERT_EQ(Screen::width(), shape.width);
             ASSERT_EQ(Screen::height(), shape.height);
@@ -287,6 +307,49 @@ TEST_P(Screens, NothingUnderTheBannerNothingOverlappingEveryTextReadable) {
             }
         }
     }
+}
+
+// The level bar's current dot is the biggest; on the last place of the row (levels 5, 10, ...)
+// it stands next to the sky icon and must keep a gap from it at every shape.
+TEST(LevelBarLayout, TheCurrentDotKeepsClearOfTheSkyIconAtEveryPlaceOfTheRow) {
+    XServer x;
+    ASSERT_TRUE(x.Start()) << "Xvfb does not start (package xvfb)";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("qv_screens_" + std::to_string(::getpid()) + "_level_bar");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    {
+        LaunchOptions options;
+        options.seed = 1;
+        options.level = 10;
+        GameHarness game(options, data);
+        ASSERT_TRUE(game.BootWindowed(kShapes[0].width, kShapes[0].height));
+        ASSERT_TRUE(game.RunUntil([] { return Shown("Canvas/Hud/TopBar/LevelBar"); }, 12));
+        auto* bar = FindObjectOfType<game::LevelBar>();
+        ASSERT_NE(bar, nullptr);
+        GameObject* sky = GameObject::Find("Canvas/Hud/TopBar/LevelBar/SkyBack");
+        ASSERT_NE(sky, nullptr);
+        for (const Shape& shape : kShapes) {
+            game.Resize(shape.width, shape.height);
+            game.Frames(2);
+            for (int level = 6; level <= 10; ++level) {
+                SCOPED_TRACE(std::string(shape.name) + " level " + std::to_string(level));
+                bar->Init(level);
+                const Rect icon = sky->GetComponent<RectTransform>()->ScreenRect();
+                Transform* dots = bar->dotGroup->transform();
+                for (int i = 0; i < dots->childCount(); ++i)
+                    for (int look = 0; look < 3; ++look) {
+                        GameObject* shown = dots->GetChild(i)->GetChild(look)->gameObject();
+                        if (!shown->activeInHierarchy()) continue;
+                        const Rect dot = shown->GetComponent<RectTransform>()->ScreenRect();
+                        // Pixels between the dot's right edge and the icon's left edge.
+                        EXPECT_GE(icon.x - dot.max().x, 3.f) << PathOf(shown);
+                    }
+            }
+        }
+    }
+    std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Screens, ::testing::ValuesIn(kScreens),

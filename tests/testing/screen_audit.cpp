@@ -7,13 +7,18 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/font.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_walk.h"
+#include "game/city/build/build_tile.h"
+#include "game/ui/clear_of_first_row.h"
+#include "game/ui/toast_overlay.h"
 
 namespace qv::testing {
 namespace {
@@ -81,6 +86,7 @@ struct Layer {
     Rect rect;
     Color colour;
     GameObject* object = nullptr;
+    bool ours = true;
 };
 
 std::string Fmt(const char* format, double a, double b = 0) {
@@ -94,6 +100,74 @@ std::string Hex(Color c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
     return buf;
+}
+
+// The world's labels through the main camera: drawn cut by the window's edge, or (the ones a
+// player reads before moving: the road's first row, the building plots) under our UI.
+template <class Backdrop>
+void AuditWorldLabels(ScreenAudit& audit, const std::vector<Layer>& layers,
+                      const Backdrop& backdrop) {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
+    std::vector<TextLabel3D*> firstRow = game::ClearOfFirstRow::FirstRowLabels();
+    std::vector<TextLabel3D*> plots;
+    for (game::BuildTile* tile : FindObjectsOfType<game::BuildTile>())
+        for (TextLabel3D* l : {tile->RoundText.Get(), tile->unlockNum.Get()})
+            if (l) plots.push_back(l);
+    auto in = [](const std::vector<TextLabel3D*>& list, const TextLabel3D* l) {
+        return std::find(list.begin(), list.end(), l) != list.end();
+    };
+    for (TextLabel3D* l : TextLabel3D::all()) {
+        if (!l->isActiveAndEnabled() ||
+            std::all_of(l->text.begin(), l->text.end(),
+                        [](unsigned char ch) { return std::isspace(ch); }))
+            continue;
+        const auto box = l->BoxOnScreen(*camera);
+        if (!box.inFront) continue;
+        AuditLabel3D a;
+        a.label = l;
+        a.path = PathOf(l->gameObject());
+        a.rect = Rect::MinMax(box.min, box.max);
+        if (Intersection(a.rect, screen).width <= 0) continue;
+        a.fade = l->EdgeFade(*camera);
+        a.firstRow = in(firstRow, l);
+        a.buildTile = in(plots, l);
+        audit.labels.push_back(a);
+    }
+    // A dialog over a dimmed screen covers the world on purpose.
+    const float screenArea = screen.width * screen.height;
+    const bool dialog = std::any_of(layers.begin(), layers.end(), [&](const Layer& l) {
+        Rect on = Intersection(l.rect, screen);
+        return l.ours && l.colour.a >= 0.3f && on.width * on.height >= 0.6f * screenArea;
+    });
+    for (const AuditLabel3D& a : audit.labels) {
+        if (a.fade <= 0.02f) continue;
+        const std::string what = "3D label \"" + a.label->text + "\" (" + a.path + ")";
+        Rect on = Intersection(a.rect, screen);
+        if (on.width < a.rect.width - 1 || on.height < a.rect.height - 1)
+            audit.problems.push_back(what + " is cut at the screen edge");
+        if (dialog || !(a.firstRow || a.buildTile)) continue;
+        // One line per label: the control over it, else the first panel.
+        auto overlaps = [&](const Rect& r) {
+            Rect over = Intersection(r, a.rect);
+            return over.width > 1 && over.height > 1;
+        };
+        auto control =
+            std::find_if(audit.controls.begin(), audit.controls.end(),
+                         [&](const AuditControl& c) { return !backdrop(c) && overlaps(c.rect); });
+        if (control != audit.controls.end()) {
+            audit.problems.push_back(what + " is under the control " + control->path);
+            continue;
+        }
+        auto panel = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) {
+            Rect lit = Intersection(l.rect, screen);
+            return l.ours && l.object && l.colour.a >= 0.5f &&
+                   lit.width * lit.height < 0.6f * screenArea && overlaps(l.rect);
+        });
+        if (panel != layers.end())
+            audit.problems.push_back(what + " is under " + PathOf(panel->object));
+    }
 }
 
 }  // namespace
@@ -132,7 +206,7 @@ ScreenAudit AuditScreen(bool bannerShown) {
             Color c = img->FinalColor(img->color, node.alpha);
             bool partial = img->type == Image::ImageType::Filled && img->fillAmount < 0.999f;
             if (c.a > 0.01f && !partial)
-                layers.push_back({Bounds(node.layout, node.layout.rect), c, go});
+                layers.push_back({Bounds(node.layout, node.layout.rect), c, go, ours});
         }
         if (auto* text = go->GetComponent<Text>(); text && text->enabled()) {
             Color c = text->FinalColor(text->color, node.alpha);
@@ -286,6 +360,19 @@ ScreenAudit AuditScreen(bool bannerShown) {
             if (in.width > 1 && in.height > 1)
                 audit.problems.push_back("control " + a.path + " overlaps " + b.path);
         }
+    AuditWorldLabels(audit, layers, backdrop);
+    // A toast raised over the screen keeps off the banner strip and off the controls.
+    if (auto* toast = FindObjectOfType<game::ToastOverlay>(); toast && toast->remaining() > 0) {
+        const Rect card = game::ToastOverlay::CardRect();
+        const std::string what = "the toast \"" + toast->message() + "\"";
+        if (bannerShown && Intersection(card, banner).height > 1)
+            audit.problems.push_back(what + " is over the banner strip");
+        for (const AuditControl& c : audit.controls) {
+            Rect over = Intersection(card, c.rect);
+            if (!backdrop(c) && over.width > 1 && over.height > 1)
+                audit.problems.push_back(what + " covers the control " + c.path);
+        }
+    }
     for (auto& t : audit.texts) {
         const std::string what = "text \"" + t.text->text + "\" (" + t.path + ")";
         if (t.ours && bannerShown && Intersection(t.glyphs, banner).height > 1)
