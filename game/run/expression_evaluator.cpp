@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace game {
@@ -158,8 +159,11 @@ std::optional<int> ExpressionEvaluator::EvaluateRounded(std::string_view text, s
 }
 
 std::string ExpressionEvaluator::FormatNumber(float value) {
-    char buffer[32];
+    char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.7G", double(value));
+    // The expressions read no exponent: a number of eight digits or more is written out whole
+    // (a float that large holds no fraction to lose).
+    if (std::strchr(buffer, 'E')) std::snprintf(buffer, sizeof buffer, "%.0f", double(value));
     return buffer;
 }
 

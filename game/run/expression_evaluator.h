@@ -24,7 +24,8 @@ public:
     /// or the value does not fit a 32-bit integer.
     static std::optional<int> EvaluateRounded(std::string_view text, std::string* error = nullptr);
 
-    /// `value` in general notation with at most 7 significant digits ("20", "-10", "17.5").
+    /// `value` in general notation with at most 7 significant digits ("20", "-10", "17.5"),
+    /// never in exponent form: from 10 million on it is written out whole ("10000000").
     static std::string FormatNumber(float value);
 };
 

@@ -1,5 +1,6 @@
 #include "game/run/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/prefab.h"
@@ -66,6 +67,21 @@ qv::Vec3 InsideUnitSphere() {
 }
 }  // namespace
 
+std::optional<int64_t> Player::SizeAfter(const std::string& text, const char* what) {
+    std::string error;
+    const std::optional<double> v = ExpressionEvaluator::Evaluate(text, &error);
+    if (v && !std::isfinite(*v))
+        error = "expression \"" + text.substr(0, 80) + "\" is out of range";
+    if (!v || !std::isfinite(*v)) {
+        qv::Log::Error(what, " expression failed: ", error);
+        return std::nullopt;
+    }
+    // Rounded halves to even, as the expressions round; a growth past the largest size stops
+    // there (and a fall as far below is death all the same).
+    const double limit = double(kMaxSizeHundredths);
+    return int64_t(std::clamp(std::nearbyint(*v), -limit, limit));
+}
+
 int64_t Player::Hundredths(float size) {
     if (!std::isfinite(size)) return 0;
     return std::llround(double(size) * 100);
@@ -96,12 +112,8 @@ bool Player::CalculateTall(const std::string& calculation, bool revive) {
     if (calculation.empty()) return false;
     const std::string text =
         "(" + ExpressionEvaluator::FormatNumber(Tall * 100.f) + ")" + calculation;
-    std::string error;
-    std::optional<int> n = ExpressionEvaluator::EvaluateRounded(text, &error);
-    if (!n) {
-        qv::Log::Error("tall expression failed: ", error);
-        return false;
-    }
+    std::optional<int64_t> n = SizeAfter(text, "tall");
+    if (!n) return false;
     const float old = Tall;
     Tall = float(*n) / 100.f;
     UpdateTall(Tall, revive);
@@ -112,12 +124,8 @@ bool Player::CalculateTall(const std::string& calculation, bool revive) {
 bool Player::CalculateWeight(const std::string& calculation, bool revive) {
     if (calculation.empty()) return false;
     const std::string text = ExpressionEvaluator::FormatNumber(Weight * 100.f) + calculation;
-    std::string error;
-    std::optional<int> n = ExpressionEvaluator::EvaluateRounded(text, &error);
-    if (!n) {
-        qv::Log::Error("weight expression failed: ", error);
-        return false;
-    }
+    std::optional<int64_t> n = SizeAfter(text, "weight");
+    if (!n) return false;
     const float old = Weight;
     Weight = float(*n) / 100.f;
     UpdateWeight(Weight, revive);
@@ -311,8 +319,10 @@ void Player::InitPlayerLevel() {
     if (manager && manager->inCity) return;
     if (!PlayerController::keepSize) {
         Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
-        const int tallLv = profile ? profile->Tall_lv() : 0;
-        const int weightLv = profile ? profile->Weight_lv() : 0;
+        // Upgrade levels past the largest size add no more to it.
+        constexpr int kTopLevel = int(kMaxSizeHundredths) - 20;
+        const int tallLv = std::min(profile ? profile->Tall_lv() : 0, kTopLevel);
+        const int weightLv = std::min(profile ? profile->Weight_lv() : 0, kTopLevel);
         Tall = 0.2f + float(tallLv) / 100.f;
         Weight = 0.2f + float(weightLv) / 100.f;
         UpdateTall(Tall, false);

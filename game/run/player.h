@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,17 @@ public:
     static constexpr float tweenTime = 0.45f;
     static constexpr float baseTall = 0.2f;
     static constexpr float baseWeight = 0.2f;
+    /// The largest size, in hundredths (100,000). Up to it a float holds every whole hundredth
+    /// exactly; upgrade levels and gates beyond it leave the size there.
+    static constexpr int64_t kMaxSizeHundredths = 10'000'000;
 
     float Power() const { return (Weight + Tall) * 0.5f; }
     /// A size in the whole hundredths it is shown and reckoned in: gates, pads and upgrades
     /// move sizes in hundredths, and comparing or paying on these drops the float noise.
     static int64_t Hundredths(float size);
+    /// The hundredths an expression text over a size gives, held within kMaxSizeHundredths;
+    /// none (and the error logged as `what` + " expression failed") when it does not read.
+    static std::optional<int64_t> SizeAfter(const std::string& text, const char* what);
     int64_t TallHundredths() const { return Hundredths(Tall); }
     int64_t WeightHundredths() const { return Hundredths(Weight); }
     bool Dead() const { return Weight < 0 || Tall < 0; }

@@ -84,6 +84,13 @@ TEST(ExpressionEvaluator, NumbersAreWrittenWithSevenSignificantDigits) {
     EXPECT_EQ(ExpressionEvaluator::FormatNumber(-10.f), "-10");
     EXPECT_EQ(ExpressionEvaluator::FormatNumber(17.5f), "17.5");
     EXPECT_EQ(ExpressionEvaluator::FormatNumber(1.0f / 3.0f), "0.3333333");
+    // The expressions read no exponent: from eight digits on, numbers are written out whole.
+    EXPECT_EQ(ExpressionEvaluator::FormatNumber(9'999'999.f), "9999999");
+    EXPECT_EQ(ExpressionEvaluator::FormatNumber(10'000'000.f), "10000000");
+    EXPECT_EQ(ExpressionEvaluator::FormatNumber(-123'456'789.f), "-123456792");
+    EXPECT_EQ(ExpressionEvaluator::EvaluateRounded(
+                  "(" + ExpressionEvaluator::FormatNumber(10'000'000.f) + ")-1"),
+              9'999'999);
 }
 
 }  // namespace

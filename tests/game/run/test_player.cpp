@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/core/profile.h"
+#include "game/core/user_data.h"
 #include "game/run/animator.h"
 #include "game/run/finish_line_flags.h"
 #include "game/run/player.h"
@@ -48,6 +49,53 @@ TEST_F(BodyTest, StartSizeFromUpgradeLevels) {
     Frames(40);  // the size tweens end
     EXPECT_NEAR(body->splineController->tall, Player::SplineTallOf(0.5f), 1e-4);
     EXPECT_NEAR(body->GetBone()->GetBlendShapeWeight(0), Player::GirthOf(0.25f), 1e-3);
+}
+
+// Upgrade levels have no top, the record holds up to 999,999,999: the start size stops at the
+// largest size, where every expression still reads and reckons in exact hundredths.
+TEST_F(BodyTest, AtTheLargestSizeUpgradesStopAndExpressionsStayExact) {
+    const int top = int(Player::kMaxSizeHundredths) - 20;
+    struct Start {
+        int level;
+        int64_t hundredths;
+    } starts[] = {{top - 1, Player::kMaxSizeHundredths - 1},
+                  {top, Player::kMaxSizeHundredths},
+                  {top + 1, Player::kMaxSizeHundredths},
+                  {UserData::kMaxCount, Player::kMaxSizeHundredths}};
+    for (const Start& c : starts) {
+        SCOPED_TRACE(c.level);
+        Profile::Instance()->SetTall_lv(c.level);
+        Profile::Instance()->SetWeight_lv(c.level);
+        PlayerController* pc = Spawn();
+        Player* body = pc->GetPlayer();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->TallHundredths(), c.hundredths);
+        EXPECT_EQ(body->WeightHundredths(), c.hundredths);
+        qv::Destroy(pc->gameObject());
+        Frames(1);
+    }
+    Profile::Instance()->SetTall_lv(0);
+    Profile::Instance()->SetWeight_lv(0);
+    Player* body = Spawn()->GetPlayer();
+    struct Step {
+        int64_t from;
+        const char* text;
+        int64_t to;
+    } steps[] = {
+        {9'999'990, "+10", 10'000'000},  {9'999'990, "+11", 10'000'000},
+        {9'999'990, "-30", 9'999'960},   {10'000'000, "-1", 9'999'999},
+        {10'000'000, "+15", 10'000'000}, {10'000'000, "*3", 10'000'000},
+        {10'000'000, "/2", 5'000'000},   {9'999'999, "*2-9999999", 9'999'999},
+        {10'000'000, "*0-30", -30},      {10'000'000, "*(0-1000)", -10'000'000},
+    };
+    for (bool tall : {true, false})
+        for (const Step& c : steps) {
+            SCOPED_TRACE(::testing::Message() << (tall ? "tall " : "weight ") << c.from << c.text);
+            (tall ? body->Tall : body->Weight) = float(c.from) / 100.f;
+            EXPECT_TRUE(tall ? body->CalculateTall(c.text, false)
+                             : body->CalculateWeight(c.text, false));
+            EXPECT_EQ(tall ? body->TallHundredths() : body->WeightHundredths(), c.to);
+        }
 }
 
 TEST_F(BodyTest, KeptSizeAppliesOnceAndIsCleared) {
