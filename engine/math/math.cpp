@@ -40,8 +40,10 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(float x, float y, float z) {
-    return AngleAxis(y, Vectors::Up) * AngleAxis(x, Vectors::Right) *
-           AngleAxis(z, Vectors::Forward);
+    // The axes are unit vectors already (normalizing them gives them back bit for bit); spinning
+    // pickups turn through here every frame.
+    return glm::angleAxis(y * Deg2Rad, Vectors::Up) * glm::angleAxis(x * Deg2Rad, Vectors::Right) *
+           glm::angleAxis(z * Deg2Rad, Vectors::Forward);
 }
 
 static float Wrap360(float deg) {
