@@ -31,8 +31,13 @@ Mesh* MeshFilter::sharedMesh() const {
         {"Cylinder", PrimitiveKind::Cylinder}, {"Cone", PrimitiveKind::Cone},
         {"Plane", PrimitiveKind::Plane},       {"Torus", PrimitiveKind::Torus}};
     if (primitive.empty()) return nullptr;
+    if (resolved_ && primitive == resolvedName_) return resolved_;
     for (auto& [name, kind] : kinds)
-        if (primitive == name) return Mesh::Primitive(kind).get();
+        if (primitive == name) {
+            resolvedName_ = primitive;
+            resolved_ = Mesh::Primitive(kind).get();
+            return resolved_;
+        }
     return nullptr;
 }
 

@@ -25,6 +25,11 @@ public:
 
     /// The mesh to draw: `mesh`, else the named primitive, else none.
     Mesh* sharedMesh() const;
+
+private:
+    // The primitive last looked up and its name (built-in shapes live as long as the program).
+    mutable std::string resolvedName_;
+    mutable Mesh* resolved_ = nullptr;
 };
 
 class MeshRenderer : public Component {

@@ -2,7 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace qv {
 namespace {
@@ -66,6 +69,25 @@ TEST(Primitives, SharedCopyIsStableAndCreateIsFresh) {
     auto a = Mesh::Create(PrimitiveKind::Sphere), b = Mesh::Create(PrimitiveKind::Sphere);
     EXPECT_NE(a, b);
     EXPECT_NE(a->tag.value(), b->tag.value());
+}
+
+TEST(Primitives, AFilterDrawsTheShapeItNamesNow) {
+    World world;
+    auto* filter = GameObject::Create("shape")->AddComponent<MeshFilter>();
+    Mesh* box = Mesh::Primitive(PrimitiveKind::Box).get();
+    Mesh* sphere = Mesh::Primitive(PrimitiveKind::Sphere).get();
+    const struct {
+        const char* name;
+        Mesh* expected;
+    } rows[] = {{"Box", box},  {"Box", box},        {"Sphere", sphere}, {"Cube", box},
+                {"", nullptr}, {"Teapot", nullptr}, {"Sphere", sphere}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        filter->primitive = row.name;
+        EXPECT_EQ(filter->sharedMesh(), row.expected);
+    }
+    filter->mesh = Mesh::Create(PrimitiveKind::Box);  // its own mesh wins over the name
+    EXPECT_EQ(filter->sharedMesh(), filter->mesh.get());
 }
 
 TEST(Mesh, AppendMovesVerticesAndRebuildingBumpsIdentity) {
