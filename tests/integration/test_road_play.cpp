@@ -12,11 +12,12 @@
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
 #include "game/run/finish_line_flags.h"
+#include "game/run/obstacles/cutter.h"
 #include "game/run/pickups/gem.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
-#include "tests/testing/game_harness.h"
 #include "source_paths.h"
+#include "tests/testing/game_harness.h"
 
 namespace qv::testing {
 namespace {
@@ -138,6 +139,44 @@ TEST_F(RoadPlay, TheHarmfulGateKillsAndTheResultOpensASecondLater) {
     EXPECT_FALSE(SceneLoaded("Result")) << "not before a second";
     ASSERT_TRUE(game->RunUntil([] { return SceneLoaded("Result"); }, 1.0));
     EXPECT_FALSE(game::FinishLineFlags::Finished) << "the losing state";
+}
+
+TEST_F(RoadPlay, TheCutterFlingsTheSeveredPieceUpAndAside) {
+    game::PlayerController* pc = Start(5);
+    ASSERT_NE(pc, nullptr);
+    Transform* t = pc->transform();
+    auto* cutter = FindObjectOfType<game::Cutter>(true);
+    ASSERT_NE(cutter, nullptr);
+    Transform* pieceAt = cutter->transform()->Find("Piece");
+    ASSERT_NE(pieceAt, nullptr);
+    GameObject* piece = pieceAt->gameObject();
+    ASSERT_FALSE(piece->activeInHierarchy());
+    Vec2 at = game->ScreenCentre();
+    game->PointerDown(at);
+    // Right through the growing gates (+20, /2), then back to the middle of the road (it bends
+    // past the bombs), where the cutter stands.
+    Transform* blade = cutter->transform();
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            const bool past = t->position().z >= 36;
+            const float off = past ? glm::dot(t->position() - blade->position(), blade->right())
+                                   : t->position().x;
+            const float want = past ? 0.f : 1.5f;
+            if (off < want - 0.3f)
+                game->PointerMove(at += Vec2(8, 0));
+            else if (off > want + 0.3f)
+                game->PointerMove(at -= Vec2(8, 0));
+            return piece->activeInHierarchy();
+        },
+        20.0))
+        << "the cutter slices a piece off; the character ended at " << t->position().x << ", "
+        << t->position().z << (pc->GetPlayer()->Dead() ? ", dead" : "");
+    const Vec3 cutAt = piece->transform()->position();
+    game->Frames(12);
+    const Vec3 moved = piece->transform()->position() - cutAt;
+    EXPECT_GT(glm::dot(moved, blade->right()), 0.5f) << "flung aside, not dropped where it was cut";
+    EXPECT_GT(moved.y, 0.2f) << "and up";
+    game->PointerUp();
 }
 
 }  // namespace
