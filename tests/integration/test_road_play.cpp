@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/services/service_settings.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
 #include "game/run/finish_line_flags.h"
@@ -139,6 +144,45 @@ TEST_F(RoadPlay, TheHarmfulGateKillsAndTheResultOpensASecondLater) {
     EXPECT_FALSE(SceneLoaded("Result")) << "not before a second";
     ASSERT_TRUE(game->RunUntil([] { return SceneLoaded("Result"); }, 1.0));
     EXPECT_FALSE(game::FinishLineFlags::Finished) << "the losing state";
+}
+
+TEST_F(RoadPlay, WithNoAdToShowTheLosingScreensAdButtonsAreGreyedAndOnlyReplayWorks) {
+    const std::string fill = ServiceSettings::EnvironmentName(setting::kAdsDemoFillRate);
+    ::setenv(fill.c_str(), "0", 1);
+    ServiceSettings::Reload();
+    game::PlayerController* pc = Start(5);
+    ASSERT_NE(pc, nullptr);
+    Vec2 at = game->ScreenCentre();
+    game->PointerDown(at);
+    // Into the left gate (-30).
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            game->PointerMove(at -= Vec2(8, 0));
+            return pc->transform()->position().x < -1.3f;
+        },
+        3.0));
+    ASSERT_TRUE(game->RunUntil([&] { return pc->GetPlayer()->Dead(); }, 10.0));
+    game->PointerUp();
+    ASSERT_TRUE(game->RunUntil([] { return SceneLoaded("Result"); }, 3.0));
+    game->Seconds(1);
+    auto faceAlpha = [](const std::string& button) {
+        auto* face =
+            GameObject::Find("ResultCanvas/LoseGroup/" + button + "/Face")->GetComponent<Image>();
+        return face->FinalColor(face->color, 1).a;
+    };
+    for (const char* button : {"ReviveButton", "SkipButton"}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(GameObject::Find(std::string("ResultCanvas/LoseGroup/") + button)
+                         ->GetComponent<Button>()
+                         ->IsInteractable());
+        EXPECT_LT(faceAlpha(button), 0.75f) << "greyed out";
+    }
+    EXPECT_TRUE(GameObject::Find("ResultCanvas/LoseGroup/ReplayButton")
+                    ->GetComponent<Button>()
+                    ->IsInteractable())
+        << "the way on needs no ad";
+    ::unsetenv(fill.c_str());
+    ServiceSettings::Reload();
 }
 
 TEST_F(RoadPlay, TheCutterFlingsTheSeveredPieceUpAndAside) {

@@ -21,11 +21,14 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "engine/services/service_settings.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/ads/base_ads_manager.h"
 #include "game/core/profile.h"
 #include "game/core/scene_master.h"
 #include "game/game_hooks.h"
@@ -399,6 +402,59 @@ TEST_F(ShopScreen, FreeCoinsAreGrantedAfterTheRewardedAd) {
         60));
     EXPECT_EQ(profile()->Coins(), 500);
     EXPECT_TRUE(Played("levelup"));
+}
+
+TEST(ShopFreeCoins, TheGetButtonIsVisiblyOffWhileNoAdIsReadyAndATapThenPaysNothing) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string fill = ServiceSettings::EnvironmentName(setting::kAdsDemoFillRate);
+    struct Row {
+        const char* name;
+        const char* fillRate;
+        bool adComes;
+    } rows[] = {{"no ad ever fills", "0", false}, {"every ad fills", "1", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::setenv(fill.c_str(), row.fillRate, 1);
+        ServiceSettings::Reload();
+        {
+            GameHarness game;
+            ASSERT_TRUE(game.Boot());
+            ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
+            game::Profile::Instance()->SetCoins(100);
+            game::SceneMaster::Instance()->OpenScene(game::SceneID::Shop);
+            ASSERT_TRUE(game.RunUntil([] { return FindObjectOfType<game::ShopScene>(); }, 5));
+            auto* button =
+                GameObject::Find("ShopCanvas/FreeCoins/GetCoinButton")->GetComponent<Button>();
+            auto* face =
+                GameObject::Find("ShopCanvas/FreeCoins/GetCoinButton/Face")->GetComponent<Image>();
+            auto ready = [] { return game::BaseAdsManager::INSTANCE()->RewardedAdsIsReady(); };
+            // Off on opening, ad or no ad: the first look comes a moment later.
+            game.Frames(2);
+            EXPECT_FALSE(button->IsInteractable());
+            game.Frames(30);
+            EXPECT_LT(face->FinalColor(face->color, 1).a, 0.75f) << "greyed out, not only inert";
+            EXPECT_TRUE(game.Tap("ShopCanvas/FreeCoins/GetCoinButton"));
+            game.Seconds(1);
+            EXPECT_EQ(game::Profile::Instance()->Coins(), 100) << "a tap on it does nothing";
+
+            const bool on = game.RunUntil([&] { return button->IsInteractable(); }, 5);
+            EXPECT_EQ(on, row.adComes);
+            EXPECT_EQ(ready(), row.adComes);
+            if (row.adComes) {
+                game.Frames(30);
+                EXPECT_GT(face->FinalColor(face->color, 1).a, 0.97f) << "full colour again";
+                EXPECT_TRUE(game.RunUntil(
+                    [&] {
+                        if (game.frame() % 120 == 0) game.Tap("ShopCanvas/FreeCoins/GetCoinButton");
+                        return game::Profile::Instance()->Coins() != 100;
+                    },
+                    60));
+                EXPECT_EQ(game::Profile::Instance()->Coins(), 500);
+            }
+        }
+        ::unsetenv(fill.c_str());
+        ServiceSettings::Reload();
+    }
 }
 
 TEST_F(ShopScreen, AnAdOnlySkinIsUnlockedAndPutOnByItsAd) {
