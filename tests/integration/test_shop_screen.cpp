@@ -365,8 +365,37 @@ TEST_F(ShopScreen, ThePreviewIsDrawnAtTheSizeItIsShown) {
     const Rect shown = preview->GetComponent<RectTransform>()->ScreenRect();
     const auto* texture = preview->GetComponent<game::ShopPreviewStage>()->texture();
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->width, int(std::lround(shown.width)));
-    EXPECT_EQ(texture->height, int(std::lround(shown.height)));
+    // Twice the shown pixels each way: every window pixel averages four drawn ones.
+    EXPECT_EQ(texture->width, 2 * int(std::lround(shown.width)));
+    EXPECT_EQ(texture->height, 2 * int(std::lround(shown.height)));
+}
+
+TEST(ShopPreviewSize, TheTextureIsNeverSmallerThanTheSlotAndGrowsNoFurtherThanTheLimit) {
+    struct Case {
+        float shownWidth, shownHeight;
+        int supersample, width, height;
+    };
+    static_assert(game::ShopPreviewStage::kMaxTextureSide == 2048);
+    const Case cases[] = {
+        {290, 220, 2, 580, 440},  // a 540 x 960 window
+        {290.4f, 219.6f, 2, 580, 440},
+        {773, 587, 2, 1546, 1174},   // a 1440 x 2560 phone
+        {1024, 600, 2, 2048, 1200},  // twice reaches the limit exactly
+        {1100, 800, 2, 1100, 800},   // twice would pass the limit: one to one
+        {3000, 900, 2, 3000, 900},   // wider than the limit already: still one to one
+        {290, 220, 3, 870, 660},
+        {1000, 500, 3, 2000, 1000},  // three times would pass the limit, twice fits
+        {4, 4, 2, 32, 32},           // a laid-out-to-nothing image keeps a small texture
+        {290, 220, 0, 290, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shownWidth) + " x " + std::to_string(c.shownHeight) + " at " +
+                     std::to_string(c.supersample));
+        int w = 0, h = 0;
+        game::ShopPreviewStage::TextureSizeFor(c.shownWidth, c.shownHeight, c.supersample, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
 }
 
 TEST_F(ShopScreen, SkinChangeWhileItem10IsWornShowsItem10Again) {

@@ -15,7 +15,20 @@ namespace game {
 QV_REFLECT(ShopPreviewStage) {
     t.Field("previewCamera", &ShopPreviewStage::previewCamera)
         .Field("textureWidth", &ShopPreviewStage::textureWidth)
-        .Field("textureHeight", &ShopPreviewStage::textureHeight);
+        .Field("textureHeight", &ShopPreviewStage::textureHeight)
+        .Field("supersample", &ShopPreviewStage::supersample);
+}
+
+void ShopPreviewStage::TextureSizeFor(float shownWidth, float shownHeight, int supersample,
+                                      int* width, int* height) {
+    const int w = std::max(16, int(std::lround(shownWidth)));
+    const int h = std::max(16, int(std::lround(shownHeight)));
+    // As many drawn pixels per shown one as fit the size limit, never fewer than one.
+    int k = std::max(1, supersample);
+    while (k > 1 && std::max(w, h) * k > kMaxTextureSide)
+        --k;
+    *width = w * k;
+    *height = h * k;
 }
 
 void ShopPreviewStage::Awake() {
@@ -38,8 +51,8 @@ void ShopPreviewStage::LateUpdate() {
     auto* rect = GetComponent<qv::RectTransform>();
     if (!rect || !texture_) return;
     const qv::Rect pixels = rect->ScreenRect();
-    const int w = std::max(16, int(std::lround(pixels.width)));
-    const int h = std::max(16, int(std::lround(pixels.height)));
+    int w = 0, h = 0;
+    TextureSizeFor(pixels.width, pixels.height, supersample, &w, &h);
     if (w != texture_->width || h != texture_->height) MakeTexture(w, h);
 }
 

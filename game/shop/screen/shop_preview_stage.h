@@ -20,10 +20,18 @@ public:
     /// The camera looking at the preview character.
     qv::Handle<qv::Camera> previewCamera;
     /// Pixels of the texture it draws into until the screen is laid out; from then on the
-    /// texture has the image's own size in window pixels, so it shows one to one, never
-    /// stretched or squeezed (a blocky head or a shimmering outline).
+    /// texture has the image's own size in window pixels times `supersample`, so it is never
+    /// stretched (a blocky head) and each window pixel averages supersample x supersample
+    /// drawn ones (smooth edges on the low-poly character).
     int textureWidth = 512;
     int textureHeight = 640;
+    int supersample = 2;
+    /// No side of the texture grows past this; it stays at least one to one.
+    static constexpr int kMaxTextureSide = 2048;
+
+    /// The texture size for an image shown `shownWidth` x `shownHeight` window pixels.
+    static void TextureSizeFor(float shownWidth, float shownHeight, int supersample, int* width,
+                               int* height);
 
     void Awake() override;
     void LateUpdate() override;
