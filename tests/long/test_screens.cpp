@@ -309,6 +309,49 @@ TEST_P(Screens, NothingUnderTheBannerNothingOverlappingEveryTextReadable) {
     }
 }
 
+// Rows of gates come at the camera and pass beside it: their numbers must fade before the
+// window's edge (or the HUD's bar) cuts them, or a "+" cut in half reads as a "-". Checked every
+// few frames of a steered run through the first rows, at each shape in turn.
+TEST(WorldLabels, NoGateNumberIsDrawnCutWhileTheRowsPassTheCamera) {
+    XServer x;
+    ASSERT_TRUE(x.Start()) << "Xvfb does not start (package xvfb)";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("qv_screens_" + std::to_string(::getpid()) + "_passing_rows");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    {
+        LaunchOptions options;
+        options.seed = 1;
+        GameHarness game(options, data);
+        ASSERT_TRUE(game.BootWindowed(kShapes[0].width, kShapes[0].height));
+        ASSERT_TRUE(ToStart(game));
+        ASSERT_TRUE(game.Tap("StartButton"));
+        int checks = 0, labelsSeen = 0;
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(shape.name);
+            game.Resize(shape.width, shape.height);
+            Vec2 finger = game.ScreenCentre();
+            game.PointerDown(finger);
+            // Two seconds a shape, swaying so the rows pass on either side.
+            for (int step = 0; step < 24; ++step) {
+                const Vec2 to = finger + Vec2((step / 6) % 2 == 0 ? 20.f : -20.f, 0);
+                game.Drag(finger, to, 1.0 / 12);
+                finger = to;
+                ScreenAudit audit = AuditScreen(BannerShown());
+                ++checks;
+                labelsSeen += int(audit.labels.size());
+                for (const std::string& problem : audit.problems)
+                    if (problem.find("3D label") == 0) ADD_FAILURE() << problem;
+            }
+            game.PointerUp();
+        }
+        EXPECT_EQ(checks, 72);
+        EXPECT_GT(labelsSeen, 100) << "the run showed hardly any gate numbers";
+    }
+    std::filesystem::remove_all(data);
+}
+
 // The level bar's current dot is the biggest; on the last place of the row (levels 5, 10, ...)
 // it stands next to the sky icon and must keep a gap from it at every shape.
 TEST(LevelBarLayout, TheCurrentDotKeepsClearOfTheSkyIconAtEveryPlaceOfTheRow) {
