@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/services/analytics.h"
 #include "engine/services/quilm_outbox.h"
 #include "engine/services/service_settings.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
 #include "game/ads/debug_manager.h"
@@ -50,6 +54,53 @@ TEST(Ads, AHeadlessRunReportsItsAdsAndBothQuilmMessages) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("\"10001\""), std::string::npos);
     EXPECT_NE(messages[1].find("\"60001\""), std::string::npos);
+}
+
+// Switched on, the forced interstitial is announced in the game scene: the countdown (kept
+// from the boot scene) shows its last five seconds, the number falling and the ring filling,
+// and goes as the interstitial comes.
+TEST(Ads, TheForcedInterstitialIsCountedDownOnScreenInTheGameBeforeItShows) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntil([] { return SceneLoaded("Gameplay"); }, 8));
+    game.Seconds(1);
+    auto* ads = game::BaseAdsManager::INSTANCE();
+    ASSERT_NE(ads, nullptr);
+    GameObject* root = game.Find("CountDown");
+    ASSERT_NE(root, nullptr);
+    GameObject* display = root->transform()->GetChild(0)->gameObject();
+    auto* fill = display->transform()->GetChild(0)->gameObject()->GetComponent<Image>();
+    auto* number =
+        display->transform()->GetChild(1)->GetChild(1)->gameObject()->GetComponent<Text>();
+    ASSERT_TRUE(fill && number);
+
+    // A short period keeps the run short; the last five seconds are the same at any period.
+    const float period = 8;
+    const float configured = game::BaseAdsManager::FORCE_ADS;
+    game::BaseAdsManager::FORCE_ADS = period;
+    ads->ShowForceInterstitial();
+    game.Seconds(period - 5.5);
+    EXPECT_FALSE(display->activeInHierarchy()) << "nothing shows before the last five seconds";
+    std::string numbers;
+    float lastFill = -1;
+    bool fillRises = true;
+    const bool shownThenGone = game.RunUntil(
+        [&] {
+            if (display->activeInHierarchy()) {
+                if (numbers.empty() || numbers.back() != number->text.back())
+                    numbers += number->text;
+                fillRises &= fill->fillAmount >= lastFill;
+                lastFill = fill->fillAmount;
+            }
+            return !numbers.empty() && !display->activeInHierarchy();
+        },
+        7);
+    EXPECT_TRUE(shownThenGone);
+    EXPECT_EQ(numbers, "54321");
+    EXPECT_TRUE(fillRises);
+    EXPECT_GT(lastFill, 0.9f);
+    EXPECT_EQ(Time::timeScale(), 0) << "the interstitial is on screen";
+    game::BaseAdsManager::FORCE_ADS = configured;
 }
 
 // A second game run in the same process (tests do this) gets its own ad SDK stand-in: a card
