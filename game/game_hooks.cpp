@@ -2,6 +2,7 @@
 
 #include "game/bot/chaos_player.h"
 #include "game/bot/level_bot.h"
+#include "game/check/live_reload.h"
 #include "game/core/profile.h"
 #include "game/register_types.h"
 
@@ -15,7 +16,9 @@ qv::GameHooks Hooks() {
         if (int level = qv::LaunchOptions::Current().level; level > 0)
             if (Profile* profile = Profile::Instance()) profile->SetLevel(level);
     };
-    hooks.afterBoot = [boot = hooks.afterBoot] { boot(), InstallLevelBot(), InstallChaosPlayer(); };
+    hooks.afterBoot = [boot = hooks.afterBoot] {
+        boot(), InstallLevelBot(), InstallChaosPlayer(), InstallLiveReload();
+    };
     return hooks;
 }
 

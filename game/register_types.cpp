@@ -3,6 +3,7 @@
 #include "engine/core/reflection.h"
 #include "game/ads/register_ads_types.h"
 #include "game/bot/level_bot.h"
+#include "game/check/live_reload.h"
 #include "game/city/register_city_types.h"
 #include "game/core/dont_destroy.h"
 #include "game/core/game_init.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     RegisterShopTypes();
     RegisterUiTypes();
     RegisterBotTypes();
+    RegisterLiveReloadTypes();
     qv::TypeRegistry::Add<GameInit>();
     qv::TypeRegistry::Add<LoadingProgress>();
     qv::TypeRegistry::Add<GameManager>();

@@ -52,17 +52,25 @@ std::string Format(const char* fmt, double a, double b = 0) {
     return text;
 }
 
-/// Collects the warnings and errors logged while it lives.
+/// Collects the warnings and errors logged while it lives, in a game that logs nothing (a release
+/// build) too.
 class LogCollector {
 public:
-    explicit LogCollector(std::vector<std::string>& into) {
+    explicit LogCollector(std::vector<std::string>& into) : wasEnabled_(qv::Log::Enabled()) {
+        qv::Log::SetEnabled(true);
         qv::Log::SetSink([&into](qv::LogLevel level, std::string_view m) {
             if (level >= qv::LogLevel::Warning) into.emplace_back(m);
         });
     }
-    ~LogCollector() { qv::Log::SetSink(nullptr); }
+    ~LogCollector() {
+        qv::Log::SetSink(nullptr);
+        qv::Log::SetEnabled(wasEnabled_);
+    }
     LogCollector(const LogCollector&) = delete;
     LogCollector& operator=(const LogCollector&) = delete;
+
+private:
+    bool wasEnabled_;
 };
 
 /// The road's centre and half width at `p`'s distance, or none past either end of its parts.
@@ -150,6 +158,30 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
     }
 }
 
+/// Builds a prefab from its text, the loader's messages added to `faults`; none when it cannot
+/// be built (with a message that says so).
+std::shared_ptr<qv::Prefab> Build(const std::string& label, const std::string& resourcePath,
+                                  const std::string& text, const char* what,
+                                  std::vector<std::string>& faults) {
+    std::shared_ptr<qv::Prefab> prefab;
+    {
+        LogCollector log(faults);
+        prefab = qv::BuildPrefabFromText(resourcePath, label, text);
+    }
+    if (prefab && prefab->root) return prefab;
+    if (faults.empty()) faults.push_back(label + ": the " + what + " cannot be built");
+    return nullptr;
+}
+
+/// A level has one finish line.
+void FinaleFaults(const std::string& label, qv::GameObject& level,
+                  std::vector<std::string>& faults) {
+    const size_t finales = level.GetComponentsInChildren<FinishLine>(true).size();
+    if (finales != 1)
+        faults.push_back(label + ": the level has " + std::to_string(finales) +
+                         " finish lines (one is needed)");
+}
+
 }  // namespace
 
 bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWidth,
@@ -161,6 +193,24 @@ bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWid
     for (size_t i = 1; i < spans.size(); ++i)
         spansRoad = spansRoad && std::abs(spans[i].first - spans[i - 1].second) < tolerance;
     return spansRoad;
+}
+
+std::vector<std::string> PrefabTextFaults(const std::string& label, const std::string& resourcePath,
+                                          const std::string& text) {
+    std::vector<std::string> faults;
+    Build(label, resourcePath, text, "prefab", faults);
+    return faults;
+}
+
+std::vector<std::string> LevelTextFaults(const std::string& label, const std::string& resourcePath,
+                                         const std::string& text) {
+    std::vector<std::string> faults;
+    std::shared_ptr<qv::Prefab> prefab = Build(label, resourcePath, text, "level", faults);
+    if (!prefab) return faults;
+    if (!prefab->root->GetComponent<Road>())
+        faults.push_back(label + ": /components: the level's root has no Road");
+    FinaleFaults(label, *prefab->root, faults);
+    return faults;
 }
 
 std::vector<std::string> LevelFaults(const std::filesystem::path& file) {
@@ -186,15 +236,8 @@ std::vector<std::string> LevelFaults(const std::string& label, const std::string
     // The level is built in a world of its own unless the caller has one.
     std::unique_ptr<qv::World> world;
     if (!qv::World::Current()) world = std::make_unique<qv::World>();
-    std::shared_ptr<qv::Prefab> prefab;
-    {
-        LogCollector log(faults);
-        prefab = qv::BuildPrefabFromText(resourcePath, label, text);
-    }
-    if (!prefab || !prefab->root) {
-        if (faults.empty()) faults.push_back(label + ": the level cannot be built");
-        return faults;
-    }
+    std::shared_ptr<qv::Prefab> prefab = Build(label, resourcePath, text, "level", faults);
+    if (!prefab) return faults;
     qv::GameObject* level = nullptr;
     {
         LogCollector log(faults);
@@ -209,10 +252,7 @@ std::vector<std::string> LevelFaults(const std::string& label, const std::string
             faults.push_back(label + ": /components: the road names no player start");
         RoadFaults(label, *level, *road, faults);
     }
-    const size_t finales = level->GetComponentsInChildren<FinishLine>(true).size();
-    if (finales != 1)
-        faults.push_back(label + ": the level has " + std::to_string(finales) +
-                         " finish lines (one is needed)");
+    FinaleFaults(label, *level, faults);
     qv::DestroyImmediate(level);
     return faults;
 }

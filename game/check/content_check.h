@@ -23,6 +23,15 @@ namespace check {
 /// row spanning it) and the finale (exactly one). Prefabs the level names come from the assets.
 std::vector<std::string> LevelFaults(const std::string& label, const std::string& resourcePath,
                                      const std::string& text);
+/// The faults a level's text shows without building it in a world: its format and references
+/// (the prefab loader's messages), a `Road` at its root and one finish line. For a game that is
+/// running (live reload), where building the level and stepping a world of its own is not an
+/// option.
+std::vector<std::string> LevelTextFaults(const std::string& label, const std::string& resourcePath,
+                                         const std::string& text);
+/// The format faults of any prefab's text (a road element, a city map, a screen).
+std::vector<std::string> PrefabTextFaults(const std::string& label, const std::string& resourcePath,
+                                          const std::string& text);
 /// The same for a level file on disk (`label` is its path).
 std::vector<std::string> LevelFaults(const std::filesystem::path& file);
 /// The same for the shipped level `level` (1..100), read from the assets.

@@ -144,6 +144,21 @@ void Gameplay::Init() {
     if (qv::GameObject* button = TaskButton.Get()) button->SetActive(tasks);
 }
 
+Road* Gameplay::RebuildRoad() {
+    GameManager* manager = GameManager::Instance();
+    if (manager)
+        if (Road* old = manager->GetLevelRoad().Get(); old && old->gameObject()) {
+            // Gone at the end of the frame; the new road must not meet it under this object.
+            old->gameObject()->transform()->SetParent(nullptr);
+            qv::Destroy(old->gameObject());
+        }
+    const int level = Profile::Instance() ? Profile::Instance()->Level() : 1;
+    qv::Resources::Unload<qv::Prefab>(LevelResourcePath(level));
+    Road* road = LoadRoad(level);
+    if (road && manager) manager->SetLevelRoad(road);
+    return road;
+}
+
 void Gameplay::ApplySky(int level) {
     const std::string path = "Skybox/sky" + std::to_string(SkyNumber(level));
     auto sky = qv::Resources::Load<qv::SkyMaterial>(path);

@@ -58,12 +58,16 @@ public:
 
     /// Builds the level for the profile's level number.
     void Init();
+    /// Builds the level's road again from its file (read anew) in place of the one there,
+    /// leaving the player where it is; the new road, or none when the level has none now.
+    Road* RebuildRoad();
+    /// Moves the player to the road's start.
+    void PlacePlayer(const Road& road);
 
 private:
     void ApplySky(int level);
     void ApplyBackground(int level);
     Road* LoadRoad(int level);
-    void PlacePlayer(const Road& road);
 };
 
 }  // namespace game

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "game/check/content_check.h"
 #include "game/check/play_check.h"
@@ -73,6 +76,38 @@ TEST_F(ContentCheckTest, EachFaultOfALevelIsReportedWithItsFileAndPlace) {
         for (const std::string& text : c.said)
             EXPECT_NE(faults.find(text), std::string::npos) << faults;
     }
+}
+
+TEST_F(ContentCheckTest, ARunningGameThatLogsNothingStillHearsTheLoadersFaults) {
+    // What live reload asks before it takes a changed file: the text alone, in a game whose
+    // log is off (as in a release build).
+    struct Case {
+        const char* file;
+        const char* said;  // "" for none
+    };
+    const Case cases[] = {
+        {"good.json", ""},
+        {"bad_format.json", "bad_format.json: /children/1/components/0/widht: "},
+        {"broken_reference.json", "broken_reference.json: /components/0/playerBornPos: "},
+        {"no_finish.json", "no_finish.json: the level has 0 finish lines"},
+    };
+    const bool logging = qv::Log::Enabled();
+    qv::Log::SetEnabled(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(Fixtures() / c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string faults =
+            Joined(check::LevelTextFaults(c.file, "Levels/fixture", text.str()));
+        if (!*c.said) {
+            EXPECT_EQ(faults, "");
+            continue;
+        }
+        EXPECT_NE(faults.find(c.said), std::string::npos) << faults;
+    }
+    EXPECT_FALSE(qv::Log::Enabled()) << "the game's own setting is left as it was";
+    qv::Log::SetEnabled(logging);
 }
 
 TEST_F(ContentCheckTest, GatesSpanTheRoadOnlyEdgeToEdgeWithoutGapOrOverlap) {

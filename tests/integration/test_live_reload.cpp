@@ -1,0 +1,142 @@
+// Live reload (--watch) under a running game: a level file edited on disk mid-run is built
+// again under the character, which keeps running from where it was; an edit with a fault is
+// refused with the checker's message on screen and the game plays on with the level it had.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/transform.h"
+#include "game/check/live_reload.h"
+#include "game/core/game_manager.h"
+#include "game/level/gameplay.h"
+#include "game/level/road.h"
+#include "game/run/gates/expression_gate.h"
+#include "game/run/player_controller.h"
+#include "game/ui/toast_overlay.h"
+#include "source_paths.h"
+#include "tests/testing/game_harness.h"
+
+namespace qv::testing {
+namespace {
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Taken or still ahead: a gate of the level on the road now.
+bool RoadHasGate(const std::string& calculation) {
+    game::Road* road = game::GameManager::Instance()->GetLevelRoad().Get();
+    if (!road) return false;
+    for (auto* gate : road->gameObject()->GetComponentsInChildren<game::ExpressionGate>(true))
+        if (gate->calculation == calculation) return true;
+    return false;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneIsRefused) {
+    const auto overlay =
+        std::filesystem::temp_directory_path() / ("qv_live_reload_" + std::to_string(::getpid()));
+    const auto level = overlay / "Resources" / "Levels" / "level001.json";
+    std::filesystem::remove_all(overlay);
+    std::filesystem::create_directories(level.parent_path());
+    const std::string shipped =
+        ReadText(std::filesystem::path(QV_SOURCE_ASSETS_DIR) / "Resources/Levels/level001.json");
+    ASSERT_NE(shipped.find("\"calculation\": \"+20\""), std::string::npos);
+    WriteText(level, shipped);
+
+    LaunchOptions options;
+    options.watch = true;
+    options.assetsOverlay = overlay.string();
+    options.level = 1;
+    GameHarness game(options);
+    ASSERT_TRUE(game.Boot());
+    auto* watcher = FindObjectOfType<game::LiveReload>();
+    ASSERT_NE(watcher, nullptr) << "--watch installs live reload";
+    ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30));
+    game.Frames(10);
+    ASSERT_TRUE(game.Tap("StartButton"));
+    game.PointerDown(game.ScreenCentre());
+    game.Seconds(1.5);
+    GameObject* player = game.Find("PlayerController");
+    ASSERT_NE(player, nullptr);
+    auto* pc = player->GetComponent<game::PlayerController>();
+    const float before = player->transform()->position().z;
+    ASSERT_GT(before, 3) << "running";
+    EXPECT_FALSE(RoadHasGate("+77"));
+
+    // A gate's sum changed on disk, mid-run.
+    WriteText(level, Replaced(shipped, "\"calculation\": \"+20\"", "\"calculation\": \"+77\""));
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 1; }, 3)) << watcher->lastMessage;
+    game.Frames(5);
+    EXPECT_EQ(watcher->lastMessage, "reloaded level001.json");
+    EXPECT_EQ(game::ToastOverlay::Instance()->message(), "reloaded level001.json");
+    EXPECT_TRUE(RoadHasGate("+77")) << "the road is built from the edited file";
+    EXPECT_GE(player->transform()->position().z, before) << "the character keeps its distance";
+    EXPECT_TRUE(pc->enabled()) << "and goes on running";
+
+    // Edits with faults: a misspelt field (the loader's message names the place), then a file
+    // cut short. The game keeps the level it has and plays on.
+    struct Broken {
+        std::string text, said;
+    };
+    const Broken broken[] = {
+        {Replaced(shipped, "\"calculation\": \"+20\"", "\"calculaton\": \"+20\""),
+         "level001.json: /children/1/children/1/children/0/overrides/#TallGate/calculaton: "
+         "unknown field"},
+        {shipped.substr(0, shipped.size() / 2), "level001.json"},
+    };
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.said);
+        const int refused = watcher->refused;
+        const float at = player->transform()->position().z;
+        WriteText(level, b.text);
+        ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == refused + 1; }, 3));
+        EXPECT_EQ(watcher->lastMessage.rfind(b.said, 0), 0u) << watcher->lastMessage;
+        EXPECT_EQ(game::ToastOverlay::Instance()->message(),
+                  game::LiveReload::ToastText(watcher->lastMessage));
+        EXPECT_EQ(watcher->reloads, 1);
+        EXPECT_TRUE(RoadHasGate("+77")) << "the level built before stays";
+        game.Seconds(0.5);
+        EXPECT_GT(player->transform()->position().z, at) << "the run goes on";
+    }
+    game.PointerUp();
+    std::filesystem::remove_all(overlay);
+}
+
+TEST(LiveReload, TheToastShowsTheFaultShortEnoughForItsCard) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"reloaded level031.json", "reloaded level031.json"},
+        {"level031.json: /children/1/overrides/#TallGate/calculaton: unknown field",
+         "level031.json: calculaton: unknown field"},
+        {"level031.json: /components/0/playerBornPos: unresolved reference \"X\"",
+         "level031.json: playerBornPos: unresolved reference \"X\""},
+        {"level031.json: the level has 0 finish lines (one is needed)",
+         "level031.json: the level has 0 finish lines (one is..."},
+        {"level031.json: malformed JSON at line 209, column 4 (byte 3414): syntax error",
+         "level031.json: malformed JSON at line 209, column 4..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::LiveReload::ToastText(c.message), c.shown);
+}
+
+}  // namespace
+}  // namespace qv::testing
