@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -81,6 +82,40 @@ struct Shape {
     int width, height;
 };
 constexpr Shape kShapes[] = {{"9x16", 540, 960}, {"9x21", 540, 1260}, {"3x4", 720, 960}};
+
+/// The real game in a window of an X server of its own, at the first shape, with a fresh data
+/// folder that goes with it.
+class WindowedGame {
+public:
+    ~WindowedGame() {
+        game_.reset();
+        std::error_code ec;
+        if (!data_.empty()) std::filesystem::remove_all(data_, ec);
+    }
+    /// Boots into `level`; a failure says what went wrong.
+    ::testing::AssertionResult Boot(const std::string& name, int level = 1) {
+        if (!x_.Start())
+            return ::testing::AssertionFailure() << "Xvfb does not start (package xvfb)";
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        data_ = std::filesystem::temp_directory_path() /
+                ("qv_screens_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        LaunchOptions options;
+        options.seed = 1;
+        if (level > 1) options.level = level;
+        game_.emplace(options, data_);
+        if (!game_->BootWindowed(kShapes[0].width, kShapes[0].height))
+            return ::testing::AssertionFailure() << "the game does not boot in a window";
+        return ::testing::AssertionSuccess();
+    }
+    GameHarness& game() { return *game_; }
+
+private:
+    XServer x_;
+    std::filesystem::path data_;
+    std::optional<GameHarness> game_;
+};
 
 bool BannerShown() {
     GameObject* strip = GameObject::Find("DemoAdBanner");
@@ -262,26 +297,10 @@ class Screens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Screens, NothingUnderTheBannerNothingOverlappingEveryTextReadable) {
     const ScreenCase& screen = GetParam();
-    XServer x;
-    ASSERT_TRUE(x.Start()) << "Xvfb does not start (package xvfb)";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("qv_screens_" + std::to_string(::getpid()) + "_" + screen.name);
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{data};
+    WindowedGame windowed;
+    ASSERT_TRUE(windowed.Boot(screen.name, screen.level));
+    GameHarness& game = windowed.game();
     {
-        LaunchOptions options;
-        options.seed = 1;
-        if (screen.level > 1) options.level = screen.level;
-        GameHarness game(options, data);
-        ASSERT_TRUE(game.BootWindowed(kShapes[0].width, kShapes[0].height));
         ASSERT_TRUE(ToStart(game)) << "the start screen never came up with its banner";
         ASSERT_TRUE(screen.reach(game)) << screen.name << " was not reached";
         const char* dir = std::getenv("QV_SCREENSHOT_DIR");
@@ -313,18 +332,10 @@ TEST_P(Screens, NothingUnderTheBannerNothingOverlappingEveryTextReadable) {
 // window's edge (or the HUD's bar) cuts them, or a "+" cut in half reads as a "-". Checked every
 // few frames of a steered run through the first rows, at each shape in turn.
 TEST(WorldLabels, NoGateNumberIsDrawnCutWhileTheRowsPassTheCamera) {
-    XServer x;
-    ASSERT_TRUE(x.Start()) << "Xvfb does not start (package xvfb)";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("qv_screens_" + std::to_string(::getpid()) + "_passing_rows");
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    WindowedGame windowed;
+    ASSERT_TRUE(windowed.Boot("passing_rows"));
+    GameHarness& game = windowed.game();
     {
-        LaunchOptions options;
-        options.seed = 1;
-        GameHarness game(options, data);
-        ASSERT_TRUE(game.BootWindowed(kShapes[0].width, kShapes[0].height));
         ASSERT_TRUE(ToStart(game));
         ASSERT_TRUE(game.Tap("StartButton"));
         int checks = 0, labelsSeen = 0;
@@ -349,25 +360,15 @@ TEST(WorldLabels, NoGateNumberIsDrawnCutWhileTheRowsPassTheCamera) {
         EXPECT_EQ(checks, 72);
         EXPECT_GT(labelsSeen, 100) << "the run showed hardly any gate numbers";
     }
-    std::filesystem::remove_all(data);
 }
 
 // The level bar's current dot is the biggest; on the last place of the row (levels 5, 10, ...)
 // it stands next to the sky icon and must keep a gap from it at every shape.
 TEST(LevelBarLayout, TheCurrentDotKeepsClearOfTheSkyIconAtEveryPlaceOfTheRow) {
-    XServer x;
-    ASSERT_TRUE(x.Start()) << "Xvfb does not start (package xvfb)";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("qv_screens_" + std::to_string(::getpid()) + "_level_bar");
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    WindowedGame windowed;
+    ASSERT_TRUE(windowed.Boot("level_bar", 10));
+    GameHarness& game = windowed.game();
     {
-        LaunchOptions options;
-        options.seed = 1;
-        options.level = 10;
-        GameHarness game(options, data);
-        ASSERT_TRUE(game.BootWindowed(kShapes[0].width, kShapes[0].height));
         ASSERT_TRUE(game.RunUntil([] { return Shown("Canvas/Hud/TopBar/LevelBar"); }, 12));
         auto* bar = FindObjectOfType<game::LevelBar>();
         ASSERT_NE(bar, nullptr);
@@ -392,7 +393,6 @@ TEST(LevelBarLayout, TheCurrentDotKeepsClearOfTheSkyIconAtEveryPlaceOfTheRow) {
             }
         }
     }
-    std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Screens, ::testing::ValuesIn(kScreens),
