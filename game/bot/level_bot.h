@@ -32,7 +32,8 @@ public:
     /// Quit the app after the last level.
     bool quitAtEnd = true;
     /// Seconds of play after which a level that never reached its result counts as lost.
-    float giveUpSeconds = 240;
+    static constexpr float kGiveUpSeconds = 240;
+    float giveUpSeconds = kGiveUpSeconds;
     /// Percent of the rows ahead at which the bot heads for a random spot instead of its line.
     int careless = 0;
     /// Never steer, never tap in a run: the finger stays down from start to finish.

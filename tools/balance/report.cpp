@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/assets/asset_files.h"
+#include "game/bot/level_bot.h"
 #include "game/run/result/result_scene.h"
 #include "game/shop/shop_data.h"
 #include "game/shop/upgrades/upgrade_cost.h"
@@ -630,6 +631,18 @@ std::map<std::string, std::string> BuildReport(const std::vector<StyleRun>& runs
                                  " (" + r.style + ")";
     md +=
         "- lost by a player who steers: " + (lostByCareful.empty() ? "none" : lostByCareful) + "\n";
+    // A run the bot gave up on neither won nor lost: the character was alive and never got
+    // to the end (a dead end for a player too).
+    std::string endless;
+    for (const StyleRun& r : runs)
+        for (const LevelRow& l : r.levels)
+            if (!l.won && l.seconds >= game::LevelBot::kGiveUpSeconds)
+                endless +=
+                    (endless.empty() ? "" : ", ") + std::to_string(l.level) + " (" + r.style + ")";
+    md +=
+        "- neither won nor lost within the bot's " + Num(game::LevelBot::kGiveUpSeconds) +
+        " s (the character alive, the run never ending): " + (endless.empty() ? "none" : endless) +
+        "\n";
     std::string holdWins;
     if (const StyleRun* hold = RunOf(runs, "hold"))
         for (const LevelRow& l : hold->levels)
