@@ -1,5 +1,6 @@
-// CPU cost of a frame's draw preparation: the sorted draw list of a street of 2,000 renderers
-// and the submission of 300 screen quads. Bar: each at most 1 ms.
+// CPU cost of a frame's draw preparation: the sorted draw list of a street of 2,000 renderers,
+// the submission of 300 screen quads and the edge fade of 200 world labels (gate numbers, as a
+// long level holds). Bar: each at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/input.h"
@@ -10,6 +11,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/text_label_3d.h"
 
 namespace qv {
 namespace {
@@ -62,6 +64,29 @@ void BM_Submit300ScreenQuads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Submit300ScreenQuads)->Unit(benchmark::kMicrosecond);
+
+void BM_EdgeFade200Labels(benchmark::State& state) {
+    World world;
+    Screen::Set(540, 960, 160);
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 8.5f, -8.5f});
+    cam->transform()->SetEulerAngles({30, 0, 0});
+    std::vector<TextLabel3D*> labels;
+    for (int i = 0; i < 200; ++i) {
+        auto* l = GameObject::Create("label")->AddComponent<TextLabel3D>();
+        l->text = i % 2 ? "+20" : "HEIGHT";
+        l->size = i % 2 ? 1.15f : 0.42f;
+        l->transform()->SetPosition({i % 4 < 2 ? -1.5f : 1.5f, 2, float(i / 4) * 6});
+        labels.push_back(l);
+    }
+    float sum = 0;
+    for (auto _ : state) {
+        for (const TextLabel3D* l : labels)
+            sum += l->EdgeFade(*cam);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_EdgeFade200Labels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv
