@@ -90,8 +90,9 @@ public:
     /// The same for `table` with the build grades `grade` gives (0 for a new player).
     static int Room(int type, const BuildData& table,
                     const std::function<int(const std::string&)>& grade);
-    /// Types nothing in the game reports; they are never dealt.
-    static bool Unreported(int type) { return type == 17; }
+    /// Types play cannot bring: nothing reports free gifts (17), and no level holds a weight
+    /// booster (13). They are never dealt.
+    static bool Unreported(int type) { return type == 13 || type == 17; }
 
     /// The required count of choice `count_idx` of `type` (kUnreachable when not in the table).
     int GetTaskRequireCount(int type, int count_idx) const;

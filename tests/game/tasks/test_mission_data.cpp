@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/resources.h"
 #include "engine/core/reflection_json.h"
 #include "game/city/build_data.h"
+#include "game/level/gameplay.h"
 #include "game/run/gates/expression_gate.h"
 #include "game/tasks/mission_data.h"
 #include "game/tasks/screens/task_screen_tools.h"
@@ -44,9 +46,69 @@ TEST(MissionDataTest, TheTableHasOneWellFormedRowPerTaskType) {
     qv::Resources::ClearCache();
 }
 
+// The road's sources of each task type, counted in one level file the way a player meets them:
+// a row of gates counts once (the player passes one gate of it), every other source each time.
+struct RoadSources {
+    std::map<int, int> perType;
+};
+
+// A field of the component `type` of a prefab instance: the level's override, else the
+// prefab's own value.
+std::string InstanceField(const qv::Json& instance, const std::string& prefabPath, const char* type,
+                          const char* field) {
+    const qv::Json overrides = instance.value("overrides", qv::Json::object());
+    const std::string key = std::string("#") + type;
+    if (overrides.contains(key) && overrides[key].contains(field))
+        return overrides[key][field].get<std::string>();
+    static std::map<std::string, qv::Json> prefabs;
+    auto [at, fresh] = prefabs.try_emplace(prefabPath);
+    if (fresh) {
+        std::ifstream in(std::string(QV_SOURCE_ASSETS_DIR) + "/Resources/" + prefabPath + ".json");
+        at->second = qv::Json::parse(in, nullptr, false);
+    }
+    if (!at->second.is_object()) return "";
+    for (const qv::Json& c : at->second.value("components", qv::Json::array()))
+        if (c.value("type", "") == type) return c.value(field, "");
+    return "";
+}
+
+RoadSources CountRoadSources(const qv::Json& level) {
+    RoadSources out;
+    auto grows = [](const std::string& calc) {
+        return !calc.empty() && !ExpressionGate::IsHarmful(calc);
+    };
+    std::function<void(const qv::Json&)> walk = [&](const qv::Json& o) {
+        if (!o.is_object()) return;
+        bool tallRow = false, weightRow = false;
+        for (const qv::Json& child : o.value("children", qv::Json::array())) {
+            const std::string path = child.value("prefab", "");
+            const std::string name = path.substr(path.rfind('/') + 1);
+            if (name == "TallGate")
+                tallRow = tallRow || grows(InstanceField(child, path, "TallGate", "calculation"));
+            if (name == "WeightGate")
+                weightRow =
+                    weightRow || grows(InstanceField(child, path, "WeightGate", "calculation"));
+            if (name == "Scaler" || name == "ScalerDown") {
+                out.perType[5] += grows(InstanceField(child, path, "Scaler", "calculationTall"));
+                out.perType[13] += grows(InstanceField(child, path, "Scaler", "calculationWeight"));
+            }
+            static const std::map<std::string, int> once = {
+                {"Gem", 1},    {"Kicker", 2}, {"Cutter", 6}, {"Slope", 8},
+                {"Finish", 9}, {"Bomb", 12},  {"Wall", 19},  {"Barrier", 20}};
+            if (auto it = once.find(name); it != once.end()) out.perType[it->second] += 1;
+            walk(child);
+        }
+        out.perType[4] += tallRow;
+        out.perType[10] += weightRow;
+    };
+    walk(level);
+    return out;
+}
+
 // Every task the manager deals can be finished by playing: each type reported in the city has
 // its source in both city maps, the city's building types ask no more than the build table
-// holds, a type nothing reports is never dealt, and a count of 1 reads in the singular.
+// holds, each road type is met often enough in the levels, a type nothing reports or no level
+// offers is never dealt, and a count of 1 reads in the singular.
 TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
     qv::Resources::SetAssetsRoot(QV_SOURCE_ASSETS_DIR);
     qv::Resources::ClearCache();
@@ -102,6 +164,43 @@ TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
         EXPECT_NE(m.textOne, m.text);
     }
     EXPECT_TRUE(TaskManager::Unreported(17)) << "nothing reports free gifts: never dealt";
+
+    // Road types: from any level on (the levels come round again after the last), the largest
+    // choice is met within kLevels levels; a type the levels never offer is never dealt.
+    constexpr int kLevels = 50;
+    std::vector<RoadSources> levels;
+    for (int n = 1; n <= Gameplay::LEVEL_LENGTH; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/Resources/Levels/level%03d.json", n);
+        std::ifstream in(std::string(QV_SOURCE_ASSETS_DIR) + name);
+        qv::Json j = qv::Json::parse(in, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << name;
+        levels.push_back(CountRoadSources(j));
+    }
+    for (int type : {1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 19, 20}) {
+        const Mission& m = row(type);
+        SCOPED_TRACE("type " + std::to_string(type) + " (" + m.text + ")");
+        int64_t total = 0;
+        for (const RoadSources& l : levels)
+            total += l.perType.count(type) ? l.perType.at(type) : 0;
+        if (total == 0) {
+            EXPECT_TRUE(TaskManager::Unreported(type)) << "no level offers it: never dealt";
+            continue;
+        }
+        EXPECT_FALSE(TaskManager::Unreported(type));
+        int worst = 0;
+        for (size_t start = 0; start < levels.size(); ++start) {
+            int64_t met = 0;
+            int played = 0;
+            while (met < m.missionCount.back()) {
+                const RoadSources& l = levels[(start + size_t(played)) % levels.size()];
+                met += l.perType.count(type) ? l.perType.at(type) : 0;
+                ++played;
+            }
+            worst = std::max(worst, played);
+        }
+        EXPECT_LE(worst, kLevels) << "levels to meet " << m.missionCount.back();
+    }
 
     // What the card shows.
     TaskManager tasks;

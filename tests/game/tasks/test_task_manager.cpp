@@ -35,15 +35,15 @@ TEST_F(TaskTest, NewSaveAtLevelTenGetsThreeDistinctTypesFromAFreshShuffle) {
         EXPECT_GE(type, 1);
         EXPECT_LE(type, TaskManager::TOTAL_TASK);
     }
-    // The other 17 types wait in the queue, each once; type 17, which nothing reports, is not
-    // among them.
+    // The other 16 types wait in the queue, each once; types 13 and 17, which play cannot
+    // bring, are not among them.
     std::vector<int> all = Record().WaitTask();
-    EXPECT_EQ(all.size(), 17u);
+    EXPECT_EQ(all.size(), 16u);
     all.insert(all.end(), dealt.begin(), dealt.end());
     std::sort(all.begin(), all.end());
     std::vector<int> expected;
     for (int type = 1; type <= TaskManager::TOTAL_TASK; ++type)
-        if (type != 17) expected.push_back(type);
+        if (type != 13 && type != 17) expected.push_back(type);
     EXPECT_EQ(all, expected);
 
     EXPECT_EQ(Record().TaskSet(), 1);
@@ -440,11 +440,11 @@ TEST_F(TaskTest, ALaterCalendarDayOrAnUnreadableDayReplacesTheSet) {
         d.currentTask = {4, 5, 6};
         d.currentTaskCount = {3, 0, 0};
         d.taskSet = 2;
-        d.waitTask = {11, 12, 13};
+        d.waitTask = {11, 12, 14};
         Store(d);
         StartTasks();
         if (c.newSet) {
-            EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{11, 12, 13}));
+            EXPECT_EQ(Record().CurrentTask(), (std::vector<int>{11, 12, 14}));
             EXPECT_EQ(Record().GetTaskCount(), (std::vector<int>{0, 0, 0}));
             EXPECT_EQ(Record().TaskSet(), 3);
             EXPECT_EQ(refreshes, 1);
@@ -524,7 +524,8 @@ TEST_F(TaskTest, DisabledTypesNeverReturn) {
         for (int disabled : Record().DisableTask())
             EXPECT_NE(type, disabled);
     EXPECT_EQ(seen.count(17), 0u) << "nothing reports type 17: never dealt";
-    EXPECT_EQ(seen.size(), 17u) << "every allowed type comes round";
+    EXPECT_EQ(seen.count(13), 0u) << "no level holds a weight booster: never dealt";
+    EXPECT_EQ(seen.size(), 16u) << "every allowed type comes round";
 }
 
 TEST_F(TaskTest, ARestartOnTheSameDayKeepsTheSavedSet) {
