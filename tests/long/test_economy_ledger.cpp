@@ -171,6 +171,7 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     qv::Handle<game::ResultScene> screen;
     bool counted = false, totalCounted = false, progressTapped = false, multiplied = false;
     bool claimSeen = false, claimTapped = false;
+    int claimsBefore = 0;
     int levelsChecked = 0, framesClosed = 0;
     std::string failure;
     auto check = [&](const std::string& when) {
@@ -197,11 +198,15 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
                     ++levelsChecked;
                     counted = totalCounted = progressTapped = multiplied = false;
                     claimSeen = claimTapped = false;
+                    claimsBefore = claims;
                 }
                 return levelsChecked >= last - first + 1 || !failure.empty();
             }
             if (!game::FinishLine::Finished) return !failure.empty();  // the bot lost: replays
             screen = r;
+            // A win that fills the bar offers its look: the bot, which would decline it, keeps
+            // its finger off this screen from the start.
+            if (!counted && ledger.progress + 15 >= 100) rest();
             const bool odd = (first + levelsChecked) % 2 == 1;
             // More progress for an ad on even levels, once the win's fill has offered it.
             if (!odd && counted && !progressTapped && Lit(kMoreProgress) &&
@@ -235,15 +240,17 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
                 ++multipliedAds;
             }
             // A full bar: the look it shows is claimed for an ad, and the bar starts again.
+            // The offer goes when the ad's reward has come (the bot, resting, declines nothing);
+            // a tap the screen did not take is tried again.
             if (Shown("ResultCanvas/WinGroup/ClaimGroup")) {
                 claimSeen = true;
                 rest();
-                if (!claimTapped && Lit(kClaimLook) && game.Tap(kClaimLook)) {
+                if (game.frame() % 60 == 0 && Lit(kClaimLook) && game.Tap(kClaimLook))
                     claimTapped = true;
-                    ledger.progress = 0;
-                    ledger.looks.push_back(r->unlock_id);
-                    ++claims;
-                }
+            } else if (claimSeen && claimTapped && claims == claimsBefore) {
+                ledger.progress = 0;
+                ledger.looks.push_back(r->unlock_id);
+                ++claims;
             }
             // After an ad on the win group the watcher closes the screen itself, as the player
             // would: the bot has long given up waiting on it.
