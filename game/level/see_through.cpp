@@ -90,6 +90,11 @@ bool SeeThrough::Blocks(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3
     if (!collected_) Collect();
     const qv::Vec3 middle = (low + high) * 0.5f;
     const qv::Vec3 pad{radius, radius, radius};
+    // The sightlines lie within the box around the eye and the character: a renderer clear of
+    // it by a millimetre meets none of them (most scenery is far up or down the road).
+    constexpr float kClear = 1e-3f;
+    const qv::Vec3 near = glm::min(eye, glm::min(low, high)) - kClear;
+    const qv::Vec3 far = glm::max(eye, glm::max(low, high)) + kClear;
     for (const Part& part : parts_) {
         const qv::MeshRenderer* r = part.renderer.Get();
         if (!r || !r->visible || !r->isActiveAndEnabled()) continue;
@@ -100,6 +105,7 @@ bool SeeThrough::Blocks(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3
         WorldBox(mesh->bounds, r->transform()->localToWorldMatrix(), lo, hi);
         lo -= pad;
         hi += pad;
+        if (glm::any(glm::lessThan(hi, near)) || glm::any(glm::greaterThan(lo, far))) continue;
         for (const qv::Vec3& target : {low, middle, high})
             if (SegmentMeetsBox(eye, target, lo, hi)) return true;
     }

@@ -21,9 +21,9 @@ protected:
     const qv::Vec3 low{0, 0.5f, 0}, high{0, 1.5f, 0};
 
     /// An arch with one beam 1 high and 0.02 deep centred at `beamY`, on the plane z = -4.5.
-    SeeThrough* MakeArch(float beamY, qv::MeshRenderer** beamOut) {
+    SeeThrough* MakeArch(float beamY, qv::MeshRenderer** beamOut, float z = -4.5f) {
         auto* arch = qv::GameObject::Create("Arch");
-        arch->transform()->SetPosition({0, 0, -4.5f});
+        arch->transform()->SetPosition({0, 0, z});
         auto* beam = qv::GameObject::Create("Beam", arch->transform());
         beam->transform()->SetLocalPosition({0, beamY, 0});
         beam->transform()->SetLocalScale({8, 1, 0.02f});
@@ -63,6 +63,24 @@ TEST_F(SeeThroughTest, FadesOnlyWhereTheSightlineMeetsTheBoxWithinThePadding) {
             EXPECT_FLOAT_EQ(arch->alpha, arch->fadedAlpha);
             EXPECT_NEAR(beam->color.a, arch->fadedAlpha, 1e-6f);
         }
+        qv::Destroy(arch->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(SeeThroughTest, SceneryJustPastTheCharacterFadesOnlyWhileItsPaddingReachesIt) {
+    // A beam at the character's height standing behind it: padded by 0.25 its front is
+    // 0.26 before its centre, and the sightlines end at the character (z 0).
+    struct Row {
+        float z;
+        bool fades;
+    } rows[] = {{0.2595f, true}, {0.2605f, false}, {3.f, false}, {-12.f, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.z);
+        qv::MeshRenderer* beam = nullptr;
+        SeeThrough* arch = MakeArch(1, &beam, row.z);
+        Fade(0.5f);
+        EXPECT_EQ(arch->alpha < 1, row.fades);
         qv::Destroy(arch->gameObject());
         Frames(1);
     }
