@@ -28,6 +28,7 @@
 #include "game/city/build/build_tile.h"
 #include "game/city/build/pickup_absorption.h"
 #include "game/city/next_level.h"
+#include "game/core/date_time.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/user_data.h"
@@ -151,7 +152,8 @@ class EconomyLedger : public ::testing::TestWithParam<LevelsCase> {};
 
 // The level bot plays two levels while a watcher takes the result screen's rewards for ads:
 // the multiplier on odd levels, more skin progress on even ones, and the look when the bar
-// fills (the bot itself would decline it).
+// fills (the bot itself would decline it). From level 10 the tasks finished on the road pay
+// what their banners show.
 TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     const int first = GetParam().first, last = first + 1;
     LaunchOptions options;
@@ -165,6 +167,15 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     game::Profile* profile = game::Profile::Instance();
     ASSERT_NE(profile, nullptr);
     profile->SetSkinProgress(float(GetParam().startProgress) / 100.f);
+    if (first >= game::TaskManager::LEVEL_TASK) {
+        // Today's set, dealt earlier: knock down a boss, pass growing tall gates, collect gems.
+        profile->SetCurrentTask({9, 4, 1});
+        profile->SetCurrentTaskIdx({0, 0, 0});
+        for (int i = 0; i < 3; ++i)
+            profile->SetTaskCount(0, i);
+        profile->SetTaskSet(1);
+        profile->SetLoginDay(game::DateTime::Today());
+    }
 
     Account ledger = Account::Of(profile->data);
     int multipliedAds = 0, progressAds = 0, claims = 0, bossStages = 0;
@@ -172,6 +183,8 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     bool counted = false, totalCounted = false, progressTapped = false, multiplied = false;
     bool claimSeen = false, claimTapped = false;
     int claimsBefore = 0;
+    int taskSetSeen = -1, finishedSeen = 0, tasksPaid = 0;
+    bool bonusDue = false;
     int levelsChecked = 0, framesClosed = 0;
     std::string failure;
     auto check = [&](const std::string& when) {
@@ -187,6 +200,26 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
         [&] {
             for (game::LevelBot* bot : qv::FindObjectsOfType<game::LevelBot>())
                 bot->SetEnabled(game.frame() >= botRestsUntil);
+            // From level 10, tasks finished while playing: each finished banner shows what the
+            // task paid, and the set bonus the complete banner showed comes with the next set.
+            game::TaskManager* tasks = game::TaskManager::Instance();
+            game::TaskFinish* banner = FindObjectOfType<game::TaskFinish>();
+            if (tasks && tasks->isInit && banner) {
+                if (taskSetSeen < 0) taskSetSeen = profile->TaskSet();
+                if (tasks->finishedTask > finishedSeen) {
+                    const int paid = ShownNumber(banner->rewardValue);
+                    (banner->rewardType != 0 ? ledger.money : ledger.coins) +=
+                        (long long)paid * (tasks->finishedTask - finishedSeen);
+                    tasksPaid += tasks->finishedTask - finishedSeen;
+                    if (tasks->finishedTask > 2) bonusDue = true;
+                }
+                finishedSeen = tasks->finishedTask;
+                if (profile->TaskSet() > taskSetSeen) {
+                    if (bonusDue) ledger.money += ShownNumber(banner->completeValue);
+                    bonusDue = false;
+                    taskSetSeen = profile->TaskSet();
+                }
+            }
             auto screens = qv::FindObjectsOfType<game::ResultScene>();
             game::ResultScene* r = screens.empty() ? nullptr : screens.front();
             if (!r) {
@@ -268,6 +301,9 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
     if (GetParam().startProgress + 15 >= 100) {
         EXPECT_EQ(claims, 1) << "the full bar's look";
     }
+    if (first >= game::TaskManager::LEVEL_TASK) {
+        EXPECT_GT(tasksPaid, 0) << "tasks finished on the road";
+    }
     EXPECT_GT(bossStages, 0);
     game.Quit();
 }
@@ -275,7 +311,8 @@ TEST_P(EconomyLedger, TheRecordHoldsWhatTheScreensShowedAsPaid) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, EconomyLedger,
     ::testing::Values(LevelsCase{"Levels1And2", 1, 0}, LevelsCase{"Levels3And4", 3, 0},
-                      LevelsCase{"Levels5And6", 5, 0}, LevelsCase{"AFullBarsLookClaimed", 7, 85}),
+                      LevelsCase{"Levels5And6", 5, 0}, LevelsCase{"AFullBarsLookClaimed", 7, 85},
+                      LevelsCase{"TasksOnTheRoadLevels10And11", 10, 0}),
     [](const ::testing::TestParamInfo<LevelsCase>& info) { return std::string(info.param.name); });
 
 // --- The city ---
