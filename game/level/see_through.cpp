@@ -52,6 +52,13 @@ bool SegmentMeetsBox(const qv::Vec3& a, const qv::Vec3& b, const qv::Vec3& lo, c
     return true;
 }
 
+/// The boxes `alo`..`ahi` and `blo`..`bhi` do not meet.
+inline bool Apart(const qv::Vec3& alo, const qv::Vec3& ahi, const qv::Vec3& blo,
+                  const qv::Vec3& bhi) {
+    return ahi.x < blo.x || ahi.y < blo.y || ahi.z < blo.z || alo.x > bhi.x || alo.y > bhi.y ||
+           alo.z > bhi.z;
+}
+
 }  // namespace
 
 SeeThrough::SeeThrough(const SeeThrough& o)
@@ -82,32 +89,74 @@ void SeeThrough::Collect() const {
     // Hidden children count too (a gate shows its red or its blue frame).
     collected_ = true;
     for (qv::MeshRenderer* r : gameObject()->GetComponentsInChildren<qv::MeshRenderer>(true))
-        parts_.push_back({r, r->overrideColor, r->color});
+        parts_.push_back({r,
+                          r->gameObject()->GetComponent<qv::MeshFilter>(),
+                          {},
+                          {},
+                          false,
+                          r->overrideColor,
+                          r->color});
+    Measure();
+}
+
+void SeeThrough::Measure() const {
+    measuredAt_ = transform()->position();
+    reach_ = 0;
+    for (Part& part : parts_) {
+        const qv::MeshRenderer* r = part.renderer.Get();
+        const qv::MeshFilter* filter = part.filter.Get();
+        const qv::Mesh* mesh = r && filter ? filter->sharedMesh() : nullptr;
+        part.hasBox = mesh != nullptr;
+        if (!mesh) continue;
+        WorldBox(mesh->bounds, r->transform()->localToWorldMatrix(), part.lo, part.hi);
+        const qv::Vec3 centre = (part.lo + part.hi) * 0.5f;
+        reach_ = std::max(
+            reach_, glm::length(centre - measuredAt_) + glm::length(part.hi - part.lo) * 0.5f);
+    }
 }
 
 bool SeeThrough::Blocks(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high,
                         float radius) const {
+    return Blocks(Sight::Of(eye, low, high, radius));
+}
+
+SeeThrough::Sight SeeThrough::Sight::Of(const qv::Vec3& eye, const qv::Vec3& low,
+                                        const qv::Vec3& high, float radius) {
+    Sight s;
+    s.eye = eye;
+    s.targets[0] = low;
+    s.targets[1] = (low + high) * 0.5f;
+    s.targets[2] = high;
+    s.pad = qv::Vec3(radius);
+    // The box around every sightline (the triangle of the eye and the character's ends): what
+    // stays clear of it, and most scenery does, needs no closer look.
+    s.lo = glm::min(eye, glm::min(low, high)) - s.pad;
+    s.hi = glm::max(eye, glm::max(low, high)) + s.pad;
+    s.reach = std::max(glm::length(low - eye), glm::length(high - eye)) + radius;
+    return s;
+}
+
+bool SeeThrough::Near(const Sight& sight) const {
+    // Far from every sightline where it was measured: passed over at the cost of a distance.
+    const qv::Vec3 away = measuredAt_ - sight.eye;
+    const float within = reach_ + sight.reach;
+    return glm::dot(away, away) <= within * within;
+}
+
+bool SeeThrough::Blocks(const Sight& sight) const {
     if (!collected_) Collect();
-    const qv::Vec3 middle = (low + high) * 0.5f;
-    const qv::Vec3 pad{radius, radius, radius};
-    // The sightlines lie within the box around the eye and the character: a renderer clear of
-    // it by a millimetre meets none of them (most scenery is far up or down the road).
-    constexpr float kClear = 1e-3f;
-    const qv::Vec3 near = glm::min(eye, glm::min(low, high)) - kClear;
-    const qv::Vec3 far = glm::max(eye, glm::max(low, high)) + kClear;
+    if (!Near(sight)) return false;
+    const qv::Vec3 origin = transform()->position();
+    if (origin != measuredAt_) Measure();
+    if (Apart(origin - reach_, origin + reach_, sight.lo, sight.hi)) return false;
     for (const Part& part : parts_) {
+        if (!part.hasBox) continue;
+        const qv::Vec3 lo = part.lo - sight.pad, hi = part.hi + sight.pad;
+        if (Apart(lo, hi, sight.lo, sight.hi)) continue;
         const qv::MeshRenderer* r = part.renderer.Get();
         if (!r || !r->visible || !r->isActiveAndEnabled()) continue;
-        const auto* filter = r->gameObject()->GetComponent<qv::MeshFilter>();
-        const qv::Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
-        if (!mesh) continue;
-        qv::Vec3 lo, hi;
-        WorldBox(mesh->bounds, r->transform()->localToWorldMatrix(), lo, hi);
-        lo -= pad;
-        hi += pad;
-        if (glm::any(glm::lessThan(hi, near)) || glm::any(glm::greaterThan(lo, far))) continue;
-        for (const qv::Vec3& target : {low, middle, high})
-            if (SegmentMeetsBox(eye, target, lo, hi)) return true;
+        for (const qv::Vec3& target : sight.targets)
+            if (SegmentMeetsBox(sight.eye, target, lo, hi)) return true;
     }
     return false;
 }
@@ -150,8 +199,10 @@ void SeeThrough::SetAlpha(float a) {
 
 void SeeThrough::FadeBetween(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high,
                              float radius, float dt) {
+    const Sight sight = Sight::Of(eye, low, high, radius);
     for (SeeThrough* s : Registry()) {
-        const float goal = s->Blocks(eye, low, high, radius) ? s->fadedAlpha : 1.f;
+        const bool blocks = (!s->collected_ || s->Near(sight)) && s->Blocks(sight);
+        const float goal = blocks ? s->fadedAlpha : 1.f;
         if (s->alpha == goal) continue;
         const float span = std::max(1 - s->fadedAlpha, 1e-3f);
         const float rate = span / std::max(s->fadeTime, 1e-3f);

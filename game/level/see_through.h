@@ -10,8 +10,9 @@
 #include "engine/math/math.h"
 
 namespace qv {
+class MeshFilter;
 class MeshRenderer;
-}
+}  // namespace qv
 
 namespace game {
 
@@ -45,17 +46,40 @@ public:
     void OnDisable() override;
 
 private:
+    /// The sightlines of one frame, and the box around them.
+    struct Sight {
+        qv::Vec3 eye, targets[3], pad, lo, hi;
+        /// The longest sightline, padded.
+        float reach = 0;
+        static Sight Of(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high,
+                        float radius);
+    };
+    bool Blocks(const Sight& sight) const;
+    bool Near(const Sight& sight) const;
+
     struct Part {
         qv::Handle<qv::MeshRenderer> renderer;
+        qv::Handle<qv::MeshFilter> filter;
+        /// The renderer's world box when last measured (none: no mesh).
+        qv::Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+        bool hasBox = false;
         /// The renderer's own colour override, put back when the fade ends.
         bool overrideColor = false;
         qv::Color color;
     };
     void Collect() const;
+    /// Measures the renderers' world boxes and how far they reach from this object.
+    void Measure() const;
     void SetAlpha(float a);
 
     mutable std::vector<Part> parts_;
     mutable bool collected_ = false;
+    /// How far the renderers reach from this object's position, and that position, when they
+    /// were measured: road scenery stands still, so they are measured again only when the
+    /// whole object is found moved near the camera. Scenery whose reach stays clear of every
+    /// sightline is passed over without a look at its renderers.
+    mutable float reach_ = 0;
+    mutable qv::Vec3 measuredAt_{0, 0, 0};
     bool faded_ = false;
     int registryIndex_ = -1;
 };

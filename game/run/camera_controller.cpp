@@ -87,7 +87,13 @@ void CameraController::FadeSceneryInTheWay(qv::GameObject& character) {
     const qv::Vec3 base = character.transform()->position();
     qv::Vec3 low = base + qv::Vec3(0, 0.5f, 0), high = base + qv::Vec3(0, 1.5f, 0);
     float radius = 0.5f;
-    if (auto* capsule = character.GetComponent<qv::CharacterController>()) {
+    // The capsule is looked up again only when the character changes.
+    qv::CharacterController* capsule = capsule_.Get();
+    if (!capsule || capsule->gameObject() != &character) {
+        capsule = character.GetComponent<qv::CharacterController>();
+        capsule_ = capsule;
+    }
+    if (capsule) {
         const qv::Vec3 centre = base + capsule->center;
         const float reach = std::max(capsule->height * 0.5f - capsule->radius, 0.f);
         low = centre - qv::Vec3(0, reach, 0);

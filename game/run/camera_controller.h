@@ -7,8 +7,9 @@
 #include "engine/math/math.h"
 
 namespace qv {
+class CharacterController;
 class GameObject;
-}
+}  // namespace qv
 
 namespace game {
 
@@ -45,6 +46,7 @@ public:
 private:
     /// Fades road scenery standing between the camera and `character`.
     void FadeSceneryInTheWay(qv::GameObject& character);
+    qv::Handle<qv::CharacterController> capsule_;
 };
 
 }  // namespace game

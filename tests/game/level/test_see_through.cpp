@@ -112,7 +112,7 @@ TEST_F(SeeThroughTest, ComesBackAsItWasWhenClearOrSwitchedOffMidFade) {
         if (row.switchOff) {
             arch->gameObject()->SetActive(false);
         } else {
-            beam->transform()->SetLocalPosition({0, 20, 0});  // out of the way
+            arch->transform()->SetPosition({0, 1.6f, -4.5f});  // lifted clear of the sightlines
             Fade(1);
         }
         EXPECT_EQ(beam->overrideColor, row.ownOverride);
