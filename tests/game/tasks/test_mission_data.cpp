@@ -115,6 +115,8 @@ TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
     std::vector<Mission> rows = MissionData::LoadList();
     ASSERT_EQ(rows.size(), size_t(TaskManager::TOTAL_TASK));
     auto row = [&rows](int type) -> const Mission& { return rows[size_t(type - 1)]; };
+    // The most levels (each with a visit to the city after a win) a task may take to finish.
+    constexpr int kLevels = 50;
 
     // City boosters (type 15): a growth pad or a scaler in every city map.
     for (const char* map : {"City1", "City2"}) {
@@ -122,11 +124,13 @@ TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
         std::ifstream in(std::string(QV_SOURCE_ASSETS_DIR) + "/Resources/Prefabs/" + map + ".json");
         qv::Json j = qv::Json::parse(in, nullptr, false);
         ASSERT_FALSE(j.is_discarded());
-        int boosters = 0;
+        int boosters = 0, walkers = 0, showers = 0;
         std::function<void(const qv::Json&)> walk = [&](const qv::Json& o) {
             if (!o.is_object()) return;
             for (const qv::Json& c : o.value("components", qv::Json::array())) {
                 const std::string type = c.value("type", "");
+                walkers += type == "PatrolNpc";
+                showers += type == "BuildTile" && !c.value("rewardGem", "").empty();
                 const bool growthPad =
                     type == "UpgradePlayerTile" && !c.value("keepSize", false) &&
                     ((!c.value("calculateTall", "").empty() &&
@@ -140,6 +144,11 @@ TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
         };
         walk(j.contains("root") ? j["root"] : j);
         EXPECT_GT(boosters, 0) << "type 15 (" << row(15).text << ") has nothing to count";
+        // City walkers (11) come out on every visit; city gems (16) are thrown out by the
+        // buildings, when one completes and on every visit after.
+        EXPECT_GT(walkers, 0) << "type 11 (" << row(11).text << ") has nothing to catch";
+        EXPECT_LE(row(11).missionCount.back(), walkers * kLevels);
+        EXPECT_GT(showers, 0) << "type 16 (" << row(16).text << ") has nothing to collect";
     }
 
     // Building types: the largest choice fits in what the build table holds from a fresh start.
@@ -167,7 +176,6 @@ TEST(MissionDataTest, EveryDealtTypeHasASourceAndAReachableTarget) {
 
     // Road types: from any level on (the levels come round again after the last), the largest
     // choice is met within kLevels levels; a type the levels never offer is never dealt.
-    constexpr int kLevels = 50;
     std::vector<RoadSources> levels;
     for (int n = 1; n <= Gameplay::LEVEL_LENGTH; ++n) {
         char name[64];
