@@ -146,6 +146,9 @@ void LiveReload::Update() {
     for (const auto& [path, seen] : now)
         if (auto it = seen_.find(path); it == seen_.end() || it->second.stamp != seen.stamp)
             changed.insert(seen.name);
+    // A file taken away counts too: the overlay's copy gone, the assets folder's one is read.
+    for (const auto& [path, seen] : seen_)
+        if (!now.count(path)) changed.insert(seen.name);
     seen_ = std::move(now);
     for (const std::string& name : changed)
         Apply(name);
@@ -202,6 +205,8 @@ void LiveReload::Apply(const std::string& file) {
         faults = check::TableFaults();
     }
     if (!faults.empty()) {
+        // The refused table must not stay in the cache for the next reader.
+        if (!level && !prefab) qv::Resources::ClearCache();
         for (size_t i = 1; i < faults.size(); ++i)
             std::fprintf(stderr, "live reload: %s\n", faults[i].c_str());
         ++refused;

@@ -48,6 +48,13 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The level has started again: a character other than `before` waits at the start.
+bool StartShownBy(GameHarness& game, const game::PlayerController* before) {
+    GameObject* fresh = game.Find("PlayerController");
+    auto* c = fresh ? fresh->GetComponent<game::PlayerController>() : nullptr;
+    return c && c != before && !c->enabled() && game.Find("StartButton") != nullptr;
+}
+
 TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneIsRefused) {
     const auto overlay =
         std::filesystem::temp_directory_path() / ("qv_live_reload_" + std::to_string(::getpid()));
@@ -114,7 +121,44 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         game.Seconds(0.5);
         EXPECT_GT(player->transform()->position().z, at) << "the run goes on";
     }
+
+    // A road that now ends behind the character: the level starts again.
+    std::string text = ReadText(std::filesystem::path(QV_SOURCE_ASSETS_DIR).parent_path() /
+                                "tests/game/level/check_fixtures/good.json");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"30.0", "3.0"},
+                                   {"30.0", "3.0"},
+                                   {"60.0", "4.0"},
+                                   {"\"position\": 55.0", "\"position\": 3.0"},
+                                   {"\"position\": 14.0", "\"position\": 2.0"}})
+        text = Replaced(text, from, to);
+    ASSERT_GT(player->transform()->position().z, 10) << "well past the short road's end";
+    WriteText(level, text);
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 2; }, 3)) << watcher->lastMessage;
     game.PointerUp();
+    // The scene is loaded again: a new character waits at the start.
+    ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
+    player = game.Find("PlayerController");
+    pc = player->GetComponent<game::PlayerController>();
+    EXPECT_LT(player->transform()->position().z, 5);
+
+    // A task table with a task no count of which play can bring is refused with the checker's
+    // message for it.
+    const auto table = overlay / "Resources" / "MissionData.json";
+    std::filesystem::copy_file(std::filesystem::path(QV_SOURCE_ASSETS_DIR).parent_path() /
+                                   "tests/game/level/check_fixtures/unfinishable_task/Resources/"
+                                   "MissionData.json",
+                               table);
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == 3; }, 3));
+    EXPECT_EQ(watcher->lastMessage.rfind("MissionData.json: /missionList/2/missionCount: task "
+                                         "type 3 can never be finished",
+                                         0),
+              0u)
+        << watcher->lastMessage;
+    // Taken away again: the shipped table is read, and the level starts again with it.
+    std::filesystem::remove(table);
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 3; }, 3)) << watcher->lastMessage;
+    EXPECT_EQ(watcher->lastMessage, "reloaded MissionData.json");
+    ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
     std::filesystem::remove_all(overlay);
 }
 
