@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ struct LevelsCase {
     int first;
     int startProgress;  // whole percent on the bar before the first level
 };
+
+void PrintTo(const LevelsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EconomyLedger : public ::testing::TestWithParam<LevelsCase> {};
 
