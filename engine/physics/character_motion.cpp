@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -46,6 +53,69 @@ struct SolidFilter {
     }
 };
 
+bool IsIdentity(const btMatrix3x3& m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != (r == c ? 1.f : 0.f)) return false;
+    return true;
+}
+
+// Bullet's continuous time of impact of a shape moving from `fromA` to `toA` against a convex
+// shape resting at `poseB`, step for step, for the case where neither turns: their turning
+// speeds are then exactly zero, and so is every term they enter, which Bullet still works out
+// (a bounding sphere of each shape, the triangle's by six support points, and the turn between
+// the poses) for every triangle a sweep meets.
+bool TimeOfImpactWithoutTurning(const btConvexShape* a, const btConvexShape* b,
+                                const btTransform& fromA, const btTransform& toA,
+                                const btTransform& poseB, btConvexCast::CastResult& result) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    auto closest = [&](const btTransform& ta, const btTransform& tb, btPointCollector& out) {
+        simplex.reset();
+        btGjkPairDetector gjk(a, b, a->getShapeType(), b->getShapeType(), a->getMargin(),
+                              b->getMargin(), &simplex, &penetration);
+        btGjkPairDetector::ClosestPointInput input;
+        input.m_transformA = ta;
+        input.m_transformB = tb;
+        gjk.getClosestPoints(input, out, nullptr);
+    };
+    const btVector3 linVelA = (toA.getOrigin() - fromA.getOrigin()) / btScalar(1.);
+    const btVector3 linVelB = (poseB.getOrigin() - poseB.getOrigin()) / btScalar(1.);
+    const btVector3 noTurn(0, 0, 0);
+    const btVector3 relLinVel = linVelB - linVelA;
+    if ((linVelB - linVelA).length() == 0.f) return false;
+    btScalar lambda = 0, lastLambda = 0;
+    const btScalar radius = 0.001f;
+    btPointCollector first;
+    closest(fromA, poseB, first);
+    if (!first.m_hasResult) return false;
+    btScalar dist = first.m_distance + result.m_allowedPenetration;
+    btVector3 n = first.m_normalOnBInWorld;
+    btVector3 c = first.m_pointInWorld;
+    if (relLinVel.dot(n) <= SIMD_EPSILON) return false;
+    for (int iterations = 0; dist > radius;) {
+        const btScalar projected = relLinVel.dot(n);
+        if (projected <= SIMD_EPSILON) return false;
+        lambda += dist / projected;
+        if (lambda > btScalar(1.) || lambda < btScalar(0.) || lambda <= lastLambda) return false;
+        lastLambda = lambda;
+        btTransform ta, tb;
+        btTransformUtil::integrateTransform(fromA, linVelA, noTurn, lambda, ta);
+        btTransformUtil::integrateTransform(poseB, linVelB, noTurn, lambda, tb);
+        btPointCollector next;
+        closest(ta, tb, next);
+        if (!next.m_hasResult) return false;
+        dist = next.m_distance + result.m_allowedPenetration;
+        c = next.m_pointInWorld;
+        n = next.m_normalOnBInWorld;
+        if (++iterations > 64) return false;
+    }
+    result.m_fraction = lambda;
+    result.m_normal = n;
+    result.m_hitPoint = c;
+    return true;
+}
+
 // Bullet sweeps a shape through a triangle mesh one triangle at a time, a time-of-impact search
 // each, and reports nothing for a triangle the shape moves away from. A triangle wholly behind
 // the capsule along the sweep is such a one, so it is passed over before that search: the rising
@@ -56,6 +126,7 @@ struct MeshSweep final : btTriangleConvexcastCallback {
     const btCollisionObject* object;
     btVector3 direction;
     float behind;  // a corner projecting below this along `direction` lies behind the capsule
+    bool upright;  // neither the capsule nor the mesh is turned
 
     MeshSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
               btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* object,
@@ -65,14 +136,37 @@ struct MeshSweep final : btTriangleConvexcastCallback {
           result(result),
           object(object),
           direction(direction),
-          behind(rearmost - m_triangleCollisionMargin) {}
+          behind(rearmost - m_triangleCollisionMargin),
+          upright(IsIdentity(from.getBasis()) && IsIdentity(to.getBasis()) &&
+                  IsIdentity(m_triangleToWorld.getBasis())) {}
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
         for (int i = 0; i < 3; ++i)
             if ((m_triangleToWorld * triangle[i]).dot(direction) >= behind) {
-                btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+                Search(triangle, partId, triangleIndex);
                 return;
             }
+    }
+
+    // What Bullet's triangle callback does with a triangle, by the time of impact above when
+    // nothing turns.
+    void Search(btVector3* triangle, int partId, int triangleIndex) {
+        if (!upright) {
+            btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            return;
+        }
+        btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+        shape.setMargin(m_triangleCollisionMargin);
+        btConvexCast::CastResult cast;
+        cast.m_fraction = btScalar(1.);
+        cast.m_allowedPenetration = m_allowedPenetration;
+        if (!TimeOfImpactWithoutTurning(m_convexShape, &shape, m_convexShapeFrom, m_convexShapeTo,
+                                        m_triangleToWorld, cast))
+            return;
+        if (cast.m_normal.length2() <= btScalar(0.0001) || !(cast.m_fraction < m_hitFraction))
+            return;
+        cast.m_normal.normalize();
+        reportHit(cast.m_normal, cast.m_hitPoint, cast.m_fraction, partId, triangleIndex);
     }
 
     btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
