@@ -40,7 +40,7 @@ test: deps
 # ARM64 (a phone's CPU) under qemu: needs scripts/install-deps-arm64 first, run on its own since
 # the :arm64 libraries may upgrade the machine's libc.
 test-arm64:
-	@scripts/test-arm64
+	@JOBS=$(JOBS) scripts/test-arm64
 
 bench: build
 	@cmake --build --preset release -j $(JOBS)

@@ -1,6 +1,9 @@
 # Shared build settings and the two helpers every folder uses.
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# A recorded run must play back to the same end on a phone's CPU as on a desktop's: no fusing of
+# a*b+c into one multiply-add, which ARM64 compilers do by default and x86-64 ones only with FMA.
+add_compile_options(-ffp-contract=off)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false positives in optimised standard-library code.
   add_compile_options(-Wno-maybe-uninitialized -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow

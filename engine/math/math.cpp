@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -36,7 +37,9 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis));
+    const float half = degrees * Deg2Rad * 0.5f;
+    const Vec3 v = glm::normalize(axis) * Sin(half);
+    return {Cos(half), v.x, v.y, v.z};
 }
 
 Quat Euler(float x, float y, float z) {
@@ -60,14 +63,14 @@ Vec3 ToEuler(const Quat& qIn) {
     // m[col][row]; element (row r, col c) = m[c][r]
     float sinX = -m[2][1];
     sinX = Clamp(sinX, -1.f, 1.f);
-    float x = std::asin(sinX);
+    float x = Asin(sinX);
     float y, z;
     if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = Atan2(m[2][0], m[2][2]);
+        z = Atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: put all of the remaining turn into yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     return {Wrap360(x * Rad2Deg), Wrap360(y * Rad2Deg), Wrap360(z * Rad2Deg)};
@@ -89,6 +92,22 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 
 Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::rotation(glm::normalize(from), glm::normalize(to));
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    Quat to = b;
+    float cosAngle = glm::dot(a, b);
+    if (cosAngle < 0) {
+        to = -b;
+        cosAngle = -cosAngle;
+    }
+    if (cosAngle > 1 - std::numeric_limits<float>::epsilon()) {
+        // Nearly the same rotation: the arc is a straight line.
+        return {glm::mix(a.w, to.w, t), glm::mix(a.x, to.x, t), glm::mix(a.y, to.y, t),
+                glm::mix(a.z, to.z, t)};
+    }
+    const float angle = Acos(cosAngle);
+    return (Sin((1 - t) * angle) * a + Sin(t * angle) * to) / Sin(angle);
 }
 
 float Clamp(float v, float lo, float hi) {
@@ -119,7 +138,7 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
 float Angle(const Vec3& a, const Vec3& b) {
     float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-9f || lb < 1e-9f) return 0;
-    return std::acos(Clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * Rad2Deg;
+    return Acos(Clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * Rad2Deg;
 }
 
 double RoundHalfEven(double v) {

@@ -71,6 +71,17 @@ float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 /// Angle between two directions in degrees, 0..180.
 float Angle(const Vec3& a, const Vec3& b);
+/// Radian trigonometry that gives the same bits on every CPU (engine/math/trig.cpp); whatever
+/// feeds the game's state uses these rather than the C library's.
+float Sin(float x);
+float Cos(float x);
+float Tan(float x);
+float Atan2(float y, float x);
+float Asin(float x);
+float Acos(float x);
+/// Spherical interpolation from `a` (t = 0) to `b` (t = 1) along the shorter arc.
+Quat Slerp(const Quat& a, const Quat& b, float t);
+
 /// Rounds halves to even, as the game's arithmetic does.
 double RoundHalfEven(double v);
 bool Approximately(float a, float b);

@@ -370,7 +370,7 @@ void NavMeshAgent::Face(const Vec3& direction, float dt) {
     if (glm::length(flat) < 1e-3f) return;
     const Quat facing = LookRotation(glm::normalize(flat), Vectors::Up);
     const float step = std::clamp(angularSpeed * dt / 180.f, 0.f, 1.f);
-    transform()->SetRotation(glm::slerp(transform()->rotation(), facing, step));
+    transform()->SetRotation(Slerp(transform()->rotation(), facing, step));
 }
 
 void NavMeshAgent::AfterStep(float dt) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/math/math.h"
+
 namespace qv {
 namespace {
 
@@ -35,11 +37,11 @@ float Evaluate(Ease ease, float t) {
         case Ease::Custom:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - Cos(t * kPi / 2);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return Sin(t * kPi / 2);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(Cos(kPi * t) - 1) / 2;
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
@@ -86,15 +88,15 @@ float Evaluate(Ease ease, float t) {
             return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
         case Ease::InElastic: {
             constexpr float c = 2 * kPi / 3;
-            return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * c);
+            return -std::exp2(10 * t - 10) * Sin((t * 10 - 10.75f) * c);
         }
         case Ease::OutElastic: {
             constexpr float c = 2 * kPi / 3;
-            return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
+            return std::exp2(-10 * t) * Sin((t * 10 - 0.75f) * c) + 1;
         }
         case Ease::InOutElastic: {
             constexpr float c = 2 * kPi / 4.5f;
-            float s = std::sin((20 * t - 11.125f) * c);
+            float s = Sin((20 * t - 11.125f) * c);
             return t < 0.5f ? -(std::exp2(20 * t - 10) * s) / 2
                             : std::exp2(10 - 20 * t) * s / 2 + 1;
         }

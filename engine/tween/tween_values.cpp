@@ -40,7 +40,7 @@ bool IsShake(Drive d) {
 
 /// 1 -> 0 envelope times an oscillation: starts and ends at exactly 0.
 float PunchWave(float t, int vibrato) {
-    return (1 - t) * std::sin(t * float(vibrato) * kTwoPi);
+    return (1 - t) * Sin(t * float(vibrato) * kTwoPi);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void WriteValue(TweenRecord& r, float eased, float raw, int loop) {
             Quat q;
             if (fastRotation) {
                 Quat a = ToQuat(r.start), b = ToQuat(r.end);
-                q = eased >= 1 ? b : eased <= 0 ? a : glm::slerp(a, b, eased);
+                q = eased >= 1 ? b : eased <= 0 ? a : Slerp(a, b, eased);
             } else {
                 q = Euler(Vec3(v));
             }
@@ -193,8 +193,8 @@ void WriteValue(TweenRecord& r, float eased, float raw, int loop) {
             // Three unrelated frequencies give a jitter that looks random yet replays exactly.
             float env = 1 - eased;
             float w = eased * float(r.count) * kTwoPi;
-            Vec3 offset(std::sin(w * 1.0f + r.power), std::sin(w * 1.37f + 2.1f + r.power),
-                        std::sin(w * 1.71f + 4.2f + r.power));
+            Vec3 offset(Sin(w * 1.0f + r.power), Sin(w * 1.37f + 2.1f + r.power),
+                        Sin(w * 1.71f + 4.2f + r.power));
             t->SetLocalPosition(Vec3(r.start) + Vec3(r.end) * offset * env);
             break;
         }

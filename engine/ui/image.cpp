@@ -24,7 +24,7 @@ using Poly = std::array<Vec2, 4>;
 
 // Where a ray from the centre of the unit square at `angle` (radians) leaves it.
 Vec2 SquareExit(float angle) {
-    Vec2 d(std::cos(angle), std::sin(angle));
+    Vec2 d(Cos(angle), Sin(angle));
     float m = std::max(std::abs(d.x), std::abs(d.y));
     return Vec2(0.5f) + d * (0.5f / m);
 }

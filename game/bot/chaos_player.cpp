@@ -387,7 +387,7 @@ void ChaosPlayer::ActOnScreen(float dt) {
     nextAction_ = holdOnly ? 0.5f : Uniform(0.15f, 0.5f);
     if (InCity() && !holdOnly && Chance(0.3f)) {
         const float angle = Uniform(0, 6.2831853f);
-        walkDir_ = {std::cos(angle), std::sin(angle)};
+        walkDir_ = {qv::Cos(angle), qv::Sin(angle)};
         walkLeft_ = Uniform(0.5f, 3.f);
         pointer_ = {Uniform(0.3f, 0.7f) * float(qv::Screen::width()),
                     Uniform(0.3f, 0.6f) * float(qv::Screen::height())};

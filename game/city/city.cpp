@@ -99,7 +99,7 @@ void City::FlyIn() {
     move_ = qv::Tweens::Move(camera, stop->position(), kFlyInTime).SetEase(qv::Ease::InOutQuad);
     rotate_ = qv::Tweens::Value(0, 1, kFlyInTime,
                                 [cam, from, to](float k) {
-                                    if (cam) cam->SetRotation(glm::slerp(from, to, k));
+                                    if (cam) cam->SetRotation(qv::Slerp(from, to, k));
                                 })
                   .SetEase(qv::Ease::InOutQuad)
                   .SetTarget(camera)

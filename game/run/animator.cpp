@@ -94,7 +94,7 @@ void Animator::LateUpdate() {
     const bool running = pose == "run";
     phase_ += dt * (running ? runRate : 0.5f) * 6.2831853f;
     if (phase_ > 6.2831853f * 64) phase_ -= 6.2831853f * 64;
-    const float s = std::sin(phase_);
+    const float s = qv::Sin(phase_);
 
     Pose target;
     if (pose == "idle") {
@@ -110,7 +110,7 @@ void Animator::LateUpdate() {
         target.leftLegX = -40 * s;
         target.rightLegX = 40 * s;
         target.hipsPitch = 8;
-        target.hipsY = 0.06f * std::abs(std::cos(phase_));
+        target.hipsY = 0.06f * std::abs(qv::Cos(phase_));
     } else if (pose == "jump") {
         // Tuck: knees up, arms thrown up and out.
         target.leftLegX = -70;
@@ -138,7 +138,7 @@ void Animator::LateUpdate() {
     } else if (pose == "kick") {
         kickTime_ += dt;
         float t = std::min(1.f, kickTime_ / kKickSeconds);
-        float k = std::sin(t * 3.1415927f);
+        float k = qv::Sin(t * 3.1415927f);
         target.rightLegX = -100 * k;
         target.leftArmX = 40 * k;
         target.rightArmX = -30 * k;

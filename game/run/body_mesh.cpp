@@ -43,7 +43,7 @@ struct Lathe {
             for (int s = 0; s < segments; ++s) {
                 float a0 = 2 * kPi * float(s) / float(segments);
                 float a1 = 2 * kPi * float(s + 1) / float(segments);
-                qv::Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
+                qv::Vec3 d0(qv::Sin(a0), 0, qv::Cos(a0)), d1(qv::Sin(a1), 0, qv::Cos(a1));
                 const qv::Vec3 corners[4] = {
                     d0 * lo.r + qv::Vec3(0, lo.y, 0), d1 * lo.r + qv::Vec3(0, lo.y, 0),
                     d1 * hi.r + qv::Vec3(0, hi.y, 0), d0 * hi.r + qv::Vec3(0, hi.y, 0)};
@@ -149,7 +149,7 @@ std::shared_ptr<qv::Mesh> Head() {
     auto dir = [&](int ring, int seg) {
         float v = kPi * float(ring) / float(rings);
         float a = 2 * kPi * float(seg) / float(segments);
-        return qv::Vec3(std::sin(v) * std::sin(a), -std::cos(v), std::sin(v) * std::cos(a));
+        return qv::Vec3(qv::Sin(v) * qv::Sin(a), -qv::Cos(v), qv::Sin(v) * qv::Cos(a));
     };
     const qv::Vec3 eyes[2] = {glm::normalize(qv::Vec3(0.36f, 0.12f, 0.92f)),
                               glm::normalize(qv::Vec3(-0.36f, 0.12f, 0.92f))};

@@ -364,7 +364,7 @@ void Player::Update() {
         if (EventManager* bus = Bus()) bus->PostNotification(GameEvent::OnTransEnd, this);
         return;
     }
-    float t = (std::sin(float(qv::Time::time()) * transSpeed) + 1) * 0.5f;
+    float t = (qv::Sin(float(qv::Time::time()) * transSpeed) + 1) * 0.5f;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     if (isTransTall) {
         Tall = minTransNum + t * (maxTransTallNum - minTransNum);

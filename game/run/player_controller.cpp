@@ -150,7 +150,7 @@ bool PlayerController::Grounded() const {
 }
 
 void PlayerController::FaceMotion() {
-    const float yaw = std::atan2(x_speed, z_speed) * 57.29578f;
+    const float yaw = qv::Atan2(x_speed, z_speed) * 57.29578f;
     transform()->SetRotation(qv::Euler(0, yaw, 0));
 }
 
@@ -254,7 +254,7 @@ void PlayerController::CityWalk(float dt) {
 
     // A normalised blend toward the heading, a fifth of the way per frame.
     qv::Quat from = transform()->rotation();
-    qv::Quat to = qv::Euler(0, std::atan2(d.x, d.y) * 57.29578f, 0);
+    qv::Quat to = qv::Euler(0, qv::Atan2(d.x, d.y) * 57.29578f, 0);
     if (glm::dot(from, to) < 0) to = -to;
     transform()->SetRotation(glm::normalize(from * 0.8f + to * 0.2f));
     Move({d.x * speed * dt, 0, d.y * speed * dt});

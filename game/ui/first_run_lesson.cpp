@@ -88,7 +88,7 @@ void FirstRunLesson::Update() {
         // To and fro, a second each way.
         handTime_ += qv::Time::deltaTime();
         if (auto* rt = h->GetComponent<qv::RectTransform>())
-            rt->anchoredPosition.x = 160.f * std::sin(handTime_ * 3.14159265f);
+            rt->anchoredPosition.x = 160.f * qv::Sin(handTime_ * 3.14159265f);
     }
     // The first gate row: its colours are pointed out from a little before it until it is
     // passed; the rows after it are the player's own.

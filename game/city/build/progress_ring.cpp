@@ -45,7 +45,7 @@ void ProgressRing::Refresh() {
     // From +z (the far side from the city camera), turning towards +x: clockwise from above.
     for (int i = 0; i <= steps && steps > 0; ++i) {
         const float a = kTwoPi * fill * float(i) / float(steps);
-        const qv::Vec3 dir(std::sin(a), 0, std::cos(a));
+        const qv::Vec3 dir(qv::Sin(a), 0, qv::Cos(a));
         m.positions.push_back(dir * innerRadius);
         m.positions.push_back(dir * outerRadius);
         m.normals.push_back({0, 1, 0});

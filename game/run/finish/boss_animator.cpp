@@ -32,7 +32,7 @@ void BossAnimator::LateUpdate() {
     const float f = 1 - (1 - fall_) * (1 - fall_);
     if (qv::Transform* p = pivot.Get()) p->SetLocalEulerAngles({knockAngle * f, 0, 0});
     // Idle: fists pumping; knocked: arms thrown up.
-    const float swing = pose_ == "idle" ? 35 * std::sin(clock_ * 5.f) : 0;
+    const float swing = pose_ == "idle" ? 35 * qv::Sin(clock_ * 5.f) : 0;
     const float raised = -150 * f;
     if (qv::Transform* a = leftArm.Get()) a->SetLocalEulerAngles({raised - swing, 0, 0});
     if (qv::Transform* a = rightArm.Get()) a->SetLocalEulerAngles({raised + swing, 0, 0});

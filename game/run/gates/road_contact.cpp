@@ -57,7 +57,7 @@ qv::Vec3 RandomOnUnitSphere() {
     const float z = qv::Random::Range(-1.f, 1.f);
     const float angle = qv::Random::Range(0.f, 6.2831853f);
     const float r = std::sqrt(std::max(0.f, 1 - z * z));
-    return {r * std::cos(angle), r * std::sin(angle), z};
+    return {r * qv::Cos(angle), r * qv::Sin(angle), z};
 }
 
 bool InCity() {
