@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "game/check/live_reload.h"
@@ -96,6 +97,32 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
     EXPECT_GE(player->transform()->position().z, before) << "the character keeps its distance";
     EXPECT_TRUE(pc->enabled()) << "and goes on running";
 
+    // A road element's prefab changed: the level on the road is built again with it (a height
+    // gate's panel made narrower).
+    const auto gatePrefab = overlay / "Resources" / "Prefabs" / "Road" / "TallGate.json";
+    std::filesystem::create_directories(gatePrefab.parent_path());
+    const std::string gate = ReadText(std::filesystem::path(QV_SOURCE_ASSETS_DIR) /
+                                      "Resources/Prefabs/Road/TallGate.json");
+    ASSERT_NE(gate.find("2.7,"), std::string::npos);
+    auto panelWidths = [] {
+        std::vector<float> widths;
+        game::Road* road = game::GameManager::Instance()->GetLevelRoad().Get();
+        for (auto* g : road->gameObject()->GetComponentsInChildren<game::TallGate>(true))
+            if (Transform* panel = g->transform()->Find("Blue/Panel"))
+                widths.push_back(panel->localScale().x);
+        return widths;
+    };
+    ASSERT_FALSE(panelWidths().empty());
+    EXPECT_FLOAT_EQ(panelWidths().front(), 2.7f);
+    WriteText(gatePrefab, Replaced(gate, "2.7,", "2.5,"));
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 2; }, 3)) << watcher->lastMessage;
+    game.Frames(2);
+    EXPECT_EQ(watcher->lastMessage, "reloaded TallGate.json");
+    for (float width : panelWidths())
+        EXPECT_FLOAT_EQ(width, 2.5f);
+    EXPECT_TRUE(RoadHasGate("+77")) << "the level's own edit stays";
+    EXPECT_TRUE(pc->enabled()) << "and the run goes on";
+
     // Edits with faults: a misspelt field (the loader's message names the place), then a file
     // cut short. The game keeps the level it has and plays on.
     struct Broken {
@@ -116,7 +143,7 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         EXPECT_EQ(watcher->lastMessage.rfind(b.said, 0), 0u) << watcher->lastMessage;
         EXPECT_EQ(game::ToastOverlay::Instance()->message(),
                   game::LiveReload::ToastText(watcher->lastMessage));
-        EXPECT_EQ(watcher->reloads, 1);
+        EXPECT_EQ(watcher->reloads, 2);
         EXPECT_TRUE(RoadHasGate("+77")) << "the level built before stays";
         game.Seconds(0.5);
         EXPECT_GT(player->transform()->position().z, at) << "the run goes on";
@@ -133,7 +160,7 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         text = Replaced(text, from, to);
     ASSERT_GT(player->transform()->position().z, 10) << "well past the short road's end";
     WriteText(level, text);
-    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 2; }, 3)) << watcher->lastMessage;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 3; }, 3)) << watcher->lastMessage;
     game.PointerUp();
     // The scene is loaded again: a new character waits at the start.
     ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
@@ -156,7 +183,7 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         << watcher->lastMessage;
     // Taken away again: the shipped table is read, and the level starts again with it.
     std::filesystem::remove(table);
-    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 3; }, 3)) << watcher->lastMessage;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 4; }, 3)) << watcher->lastMessage;
     EXPECT_EQ(watcher->lastMessage, "reloaded MissionData.json");
     ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
     std::filesystem::remove_all(overlay);
