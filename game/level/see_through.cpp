@@ -124,9 +124,10 @@ SeeThrough::Sight SeeThrough::Sight::Of(const qv::Vec3& eye, const qv::Vec3& low
                                         const qv::Vec3& high, float radius) {
     Sight s;
     s.eye = eye;
-    s.targets[0] = low;
-    s.targets[1] = (low + high) * 0.5f;
-    s.targets[2] = high;
+    const float length = glm::length(high - low);
+    s.count = std::clamp(int(std::ceil(length / kSpacing)) + 1, 3, kMaxTargets);
+    for (int i = 0; i < s.count; ++i)
+        s.targets[i] = glm::mix(low, high, float(i) / float(s.count - 1));
     s.pad = qv::Vec3(radius);
     // The box around every sightline (the triangle of the eye and the character's ends): what
     // stays clear of it, and most scenery does, needs no closer look.
@@ -155,8 +156,8 @@ bool SeeThrough::Blocks(const Sight& sight) const {
         if (Apart(lo, hi, sight.lo, sight.hi)) continue;
         const qv::MeshRenderer* r = part.renderer.Get();
         if (!r || !r->visible || !r->isActiveAndEnabled()) continue;
-        for (const qv::Vec3& target : sight.targets)
-            if (SegmentMeetsBox(sight.eye, target, lo, hi)) return true;
+        for (int i = 0; i < sight.count; ++i)
+            if (SegmentMeetsBox(sight.eye, sight.targets[i], lo, hi)) return true;
     }
     return false;
 }

@@ -36,8 +36,8 @@ public:
     /// other one towards its own look.
     static void FadeBetween(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high,
                             float radius, float dt);
-    /// True when a renderer of this scenery meets a sightline from `eye` to `low`, to `high` or
-    /// to their middle, its box padded by `radius`.
+    /// True when a renderer of this scenery meets a sightline from `eye` to a point of the
+    /// segment `low`..`high` (taken every half unit, up to sixteen), its box padded by `radius`.
     bool Blocks(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high, float radius) const;
     /// Enabled scenery of this kind.
     static const std::vector<SeeThrough*>& all();
@@ -48,7 +48,12 @@ public:
 private:
     /// The sightlines of one frame, and the box around them.
     struct Sight {
-        qv::Vec3 eye, targets[3], pad, lo, hi;
+        /// Sightlines end on the segment every half unit or closer, so that no renderer
+        /// thicker than that once padded passes between two of them.
+        static constexpr int kMaxTargets = 16;
+        static constexpr float kSpacing = 0.5f;
+        qv::Vec3 eye, targets[kMaxTargets], pad, lo, hi;
+        int count = 0;
         /// The longest sightline, padded.
         float reach = 0;
         static Sight Of(const qv::Vec3& eye, const qv::Vec3& low, const qv::Vec3& high,

@@ -83,7 +83,9 @@ void CameraController::LateUpdate() {
 }
 
 void CameraController::FadeSceneryInTheWay(qv::GameObject& character) {
-    // The character as its capsule stands: from the knees to the head.
+    // The character as its capsule stands, from the knees to the head, and the view of the road
+    // ahead seen over its head: sightlines to the column above the character, where it stands,
+    // pass where those to the next gates pass (a beam just passed over hides their numbers).
     const qv::Vec3 base = character.transform()->position();
     qv::Vec3 low = base + qv::Vec3(0, 0.5f, 0), high = base + qv::Vec3(0, 1.5f, 0);
     float radius = 0.5f;
@@ -100,6 +102,7 @@ void CameraController::FadeSceneryInTheWay(qv::GameObject& character) {
         high = centre + qv::Vec3(0, reach + capsule->radius * 0.5f, 0);
         radius = capsule->radius;
     }
+    high.y += kViewAboveHead;
     SeeThrough::FadeBetween(transform()->position(), low, high, radius, qv::Time::deltaTime());
 }
 

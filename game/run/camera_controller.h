@@ -47,6 +47,9 @@ private:
     /// Fades road scenery standing between the camera and `character`.
     void FadeSceneryInTheWay(qv::GameObject& character);
     qv::Handle<qv::CharacterController> capsule_;
+    /// How far above the character's head scenery between it and the camera still fades: the
+    /// sightlines over it to the road up to about twelve units ahead.
+    static constexpr float kViewAboveHead = 4.5f;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/text_label_3d.h"
 #include "game/level/gameplay.h"
 #include "game/level/see_through.h"
 #include "tests/testing/game_harness.h"
@@ -38,6 +39,24 @@ bool BeamHidesCharacter(const Transform& beam, const Vec3& eye, const Vec3& feet
     return false;
 }
 
+/// The beam, nearer the camera than the runner, stands on the line from the camera to the number
+/// of a gate up to ten units ahead of the runner.
+bool BeamHidesAGateNumber(const Transform& beam, const Vec3& eye, const Vec3& feet) {
+    if (beam.position().z > feet.z) return false;
+    const Vec3 lo = beam.position() - beam.lossyScale() * 0.5f;
+    const Vec3 hi = beam.position() + beam.lossyScale() * 0.5f;
+    for (TextLabel3D* label : FindObjectsOfType<TextLabel3D>()) {
+        const Vec3 at = label->transform()->position();
+        if (label->gameObject()->name != "Label" || at.z < feet.z || at.z > feet.z + 10) continue;
+        for (int i = 0; i <= 200; ++i) {
+            const Vec3 p = glm::mix(eye, at, float(i) / 200.f);
+            if (glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi)))
+                return true;
+        }
+    }
+    return false;
+}
+
 /// The beam's draw in the camera's list is blended (drawn after the character, over it).
 bool DrawnBlended(const MeshRenderer& beam) {
     std::vector<DrawItem> list;
@@ -63,10 +82,15 @@ TEST(CameraView, TheStartArchFadesWhileItHidesTheRunnerAndComesBackAfter) {
     ASSERT_NE(runner, nullptr);
 
     int hidingFrames = 0, fadedFrames = 0, blendedFrames = 0, framesSinceHidden = -1;
+    int coveringFrames = 0, fadedOverNumbers = 0;
     bool restored = false;
     game.RunUntil(
         [&] {
             const Vec3 eye = Camera::main()->transform()->position();
+            if (BeamHidesAGateNumber(*beam->transform(), eye, runner->transform()->position())) {
+                ++coveringFrames;
+                fadedOverNumbers += beam->overrideColor && beam->color.a <= 0.35f;
+            }
             if (BeamHidesCharacter(*beam->transform(), eye, runner->transform()->position())) {
                 ++hidingFrames;
                 framesSinceHidden = 0;
@@ -86,6 +110,8 @@ TEST(CameraView, TheStartArchFadesWhileItHidesTheRunnerAndComesBackAfter) {
     EXPECT_EQ(fadedFrames, hidingFrames) << "faded on every frame it stands in the way";
     EXPECT_EQ(blendedFrames, hidingFrames) << "and drawn blended over the runner";
     EXPECT_TRUE(restored) << "drawn as authored once passed";
+    ASSERT_GT(coveringFrames, 0) << "just passed over, the beam stands before the next gates";
+    EXPECT_EQ(fadedOverNumbers, coveringFrames) << "faded while it covers a gate's number";
 }
 
 }  // namespace
