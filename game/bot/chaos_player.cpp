@@ -293,6 +293,7 @@ void ChaosPlayer::RunEnded() {
     // What the run paid and how it ended, for the content checker's holding-player rules.
     const PlayerController* pc = Controller();
     const bool fell = pc && pc->fellOff;
+    fallsOff += fell ? 1 : 0;
     std::printf(
         "chaos: seed %llu level %d run %d %s after %.1f s power %.2f coins %d "
         "gate rows missed %d%s\n",

@@ -42,6 +42,8 @@ public:
     /// must meet one in every row).
     int gateRowsMissed = 0;
     int gateRowsPassed = 0;
+    /// Runs lost by a fall off the road (or off the bonus road).
+    int fallsOff = 0;
 
     void Awake() override;
     void Start() override;

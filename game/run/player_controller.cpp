@@ -19,6 +19,7 @@
 #include "game/level/road.h"
 #include "game/run/camera_controller.h"
 #include "game/run/finish_line_flags.h"
+#include "game/run/pickups/portal_transition.h"
 #include "game/run/player_loader.h"
 
 namespace game {
@@ -104,11 +105,13 @@ void PlayerController::Update() {
     UpdateAnimState();
 }
 
-float PlayerController::LaneCentre(float z) const {
+float PlayerController::LaneCentre(float z, float& limit) const {
     GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
     Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
+    limit = std::max(0.f, roadWidth - radius);
     float x = 0, y = 0, half = 0;
     if (road && road->LaneAt(z, x, y, half)) return x;
+    if (offRoadHalf_ >= 0) limit = std::min(limit, offRoadHalf_);
     return offRoadCentre_;
 }
 
@@ -119,7 +122,16 @@ void PlayerController::CheckFallenOff() {
     Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
     const qv::Vec3 at = transform()->position();
     float x = 0, top = 0, half = 0;
-    if (!road || !road->LaneAt(at.z, x, top, half) || at.y > top - kFallDepth) return;
+    if (!road) return;
+    if (road->LaneAt(at.z, x, top, half)) {
+        offRoadTop_ = top;
+    } else {
+        // Off the lane: the ground is where the last portal set the body down (or the road's
+        // last height).
+        x = offRoadCentre_;
+        top = offRoadTop_;
+    }
+    if (at.y > top - kFallDepth) return;
     // However it got there, a body under the road would fall for ever with no result: the run
     // is lost, and the body waits back on the road (where a revive goes on from).
     qv::Log::Info("the player fell off the road at ", at.x, ", ", at.z);
@@ -158,8 +170,8 @@ void PlayerController::MoveStep(float dt, float x0) {
     y_speed += dt * gravity;
     // Around the road's centre where it bends sideways (the body is a root object: local x is
     // world x).
-    const float centre = LaneCentre(transform()->position().z);
-    const float limit = std::max(0.f, roadWidth - radius);
+    float limit = 0;
+    const float centre = LaneCentre(transform()->position().z, limit);
     const float x1 = std::clamp(x0 + dt * x_speed, centre - limit, centre + limit);
     Move({x1 - x0, dt * y_speed, dt * z_speed});
 }
@@ -302,7 +314,13 @@ void PlayerController::Teleport(const qv::Vec3& position, const qv::Quat& rotati
     const qv::Vec3 correction = transform()->position() - Position();
     transform()->SetPosition(position + qv::Vec3(0, 0, 1) + correction);
     transform()->SetRotation(rotation);
+    offRoadTop_ = transform()->position().y;
     offRoadCentre_ = transform()->position().x;
+    offRoadHalf_ = -1;
+    if (exit) {
+        offRoadCentre_ = exit->position().x;
+        if (auto* portal = exit->GetComponent<PortalTransition>()) offRoadHalf_ = portal->halfWidth;
+    }
     ignoreUpdate = true;
     startIdleEvent.Invoke();
 

@@ -97,14 +97,18 @@ private:
     void Move(const qv::Vec3& motion);
     bool Grounded() const;
     static float DecayToZero(float v, float amount);
-    /// Centre x of the road the lateral clamp is taken around at distance `z`.
-    float LaneCentre(float z) const;
+    /// Centre x of the road the lateral clamp is taken around at distance `z`, and how far the
+    /// body's centre may stray from it.
+    float LaneCentre(float z, float& limit) const;
     /// A body that has dropped clearly below the road ends the run as a loss.
     void CheckFallenOff();
 
-    // Where the clamp is centred off the level road's lane (the bonus area): where the last
-    // teleport set the body down.
+    // Off the level road's lane (the bonus area) the clamp is centred on the portal the last
+    // teleport came out of and keeps the body within its opening, so the body runs in line
+    // into the next portal; a body that drops clearly below where it came out has fallen.
     float offRoadCentre_ = 0;
+    float offRoadHalf_ = -1;  // no portal yet: the road's own half width
+    float offRoadTop_ = 0;
 
 public:
     /// How far below the road's top the body counts as fallen off.

@@ -52,6 +52,9 @@ const ChaosCase kCases[] = {
     {"Level35Seed10", 10, 35},
     {"Level60Seed11", 11, 60},
     {"Level95Seed12", 12, 95},
+    // Both swerve to the bonus road's edge and come to its exit portal beside the opening.
+    {"Level48Seed31BonusRoadEdge", 31, 48, false, 1},
+    {"Level99Seed54BonusRoadEdge", 54, 99, false, 1},
     {"HoldOnlyLevel1", 1, 1, true},
     {"HoldOnlyLevel4", 1, 4, true},
     {"HoldOnlyLevel8", 1, 8, true},
@@ -86,6 +89,8 @@ TEST_P(Chaos, NoInputLeadsToADeadEnd) {
                               << game::ChaosPlayer::ScreenName() << " screen";
     EXPECT_EQ(player->failure, "");
     EXPECT_EQ(player->runsPlayed, c.runs);
+    // The road's edges and the bonus road's hold the body in whatever it does.
+    EXPECT_EQ(player->fallsOff, 0);
     if (c.holdOnly) {
         EXPECT_GT(player->gateRowsPassed, 0);
         EXPECT_EQ(player->gateRowsMissed, 0) << "a row of gates let the holding runner through";

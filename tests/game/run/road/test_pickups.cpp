@@ -3,11 +3,14 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
+#include "game/level/road.h"
+#include "game/run/finish_line_flags.h"
 #include "game/run/pickups/gem.h"
 #include "game/run/pickups/portal.h"
 #include "game/run/pickups/portal_transition.h"
 #include "game/run/pickups/portal_view.h"
 #include "game/run/pickups/ship_shake.h"
+#include "game/run/player_controller.h"
 #include "tests/game/run/road/road_fixture.h"
 
 namespace game {
@@ -121,6 +124,39 @@ TEST_F(RoadTest, CrossingAnOpenPortalsPlaneTeleportsToTheExitAndPostsBothEvents)
         << "the exit's holder is hidden";
     EventManager::Instance()->RemoveEvent(GameEvent::OnPortalTeleportBegin, record);
     EventManager::Instance()->RemoveEvent(GameEvent::OnPortalTeleportEnd, record);
+}
+
+// Off the level road's lane (the bonus road) the body keeps within the opening of the portal it
+// came out of, however hard it is swiped, and a drop under where it came out loses the run.
+TEST_F(RoadTest, OnTheBonusRoadTheBodyKeepsInLineWithItsPortalAndAFallLosesTheRun) {
+    auto* roadObject = qv::GameObject::Create("Level");
+    GameManager::Instance()->SetLevelRoad(roadObject->AddComponent<Road>());
+    Runner r = MakeRunner();
+    r.controller->gravity = 0;
+    PortalPair pair = MakePair("Pair", {0, 0, 10}, {2, 0, 100}, true);
+    pair.portal->Init();
+    Frames(1);
+    r.root->transform()->SetPosition({1.5f, 0, 9.5f});
+    pair.entry->OnTriggerEnter(r.capsule);
+    Frames(1);
+    r.root->transform()->SetPosition({1.5f, 0, 10.2f});
+    Frames(1);
+    ASSERT_NEAR(r.root->transform()->position().x, 3.5f, 0.01f) << "through, off centre";
+    Seconds(0.6);
+    float x = 100;
+    for (int i = 0; i < 300; ++i) {
+        qv::Input::FeedPointer(true, {x += 20, 300});
+        Frames(1);
+    }
+    EXPECT_NEAR(r.root->transform()->position().x, 2 + pair.exit->halfWidth, 0.01f);
+    EXPECT_FALSE(r.controller->fellOff);
+
+    r.root->transform()->SetPosition({3, -(PlayerController::kFallDepth + 0.5f), 130});
+    Frames(1);
+    qv::Input::FeedPointer(false, {x, 300});
+    EXPECT_TRUE(r.controller->fellOff);
+    EXPECT_TRUE(FinishLineFlags::stop) << "the run is lost";
+    EXPECT_NEAR(r.root->transform()->position().y, 0, 0.01f) << "back where it came out";
 }
 
 TEST_F(RoadTest, APortalIgnoresATravellerComingFromTheFrontOrAClosedPortal) {
