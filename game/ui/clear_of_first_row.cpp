@@ -55,10 +55,13 @@ std::vector<qv::TextLabel3D*> ClearOfFirstRow::FirstRowLabels() {
     return row;
 }
 
-bool ClearOfFirstRow::FirstRowBottom(const qv::Camera& camera, float* bottom) {
+namespace {
+template <class Labels>
+bool LowestOnScreen(const qv::Camera& camera, const Labels& labels, float* bottom) {
     bool any = false;
     float lowest = 1e9f;
-    for (const qv::TextLabel3D* label : FirstRowLabels()) {
+    for (const qv::TextLabel3D* label : labels) {
+        if (!label) continue;
         const auto box = label->BoxOnScreen(camera);
         if (!box.inFront) continue;
         any = true;
@@ -66,6 +69,25 @@ bool ClearOfFirstRow::FirstRowBottom(const qv::Camera& camera, float* bottom) {
     }
     if (any) *bottom = lowest;
     return any;
+}
+
+qv::Transform* PlayerBody() {
+    qv::GameObject* player = qv::GameObject::FindWithTag("Player");
+    return player ? player->transform() : nullptr;
+}
+}  // namespace
+
+bool ClearOfFirstRow::FirstRowBottom(const qv::Camera& camera, float* bottom) {
+    return LowestOnScreen(camera, FirstRowLabels(), bottom);
+}
+
+bool ClearOfFirstRow::RowStillHolds() const {
+    if (!rowKnown_ || qv::TextLabel3D::all().size() != rowLabelCount_) return false;
+    const qv::Transform* body = rowBody_.Get();
+    if (!body || body->position() != rowFrom_) return false;
+    for (const auto& label : row_)
+        if (!label || !label->isActiveAndEnabled() || label->text.empty()) return false;
+    return true;
 }
 
 void ClearOfFirstRow::Awake() {
@@ -85,9 +107,19 @@ void ClearOfFirstRow::LateUpdate() {
                 f->anchoredPosition = followersAuthored_[i] + qv::Vec2(0, dy);
     };
     moveBy(0);
+    if (!RowStillHolds()) {
+        row_.clear();
+        for (qv::TextLabel3D* label : FirstRowLabels())
+            row_.emplace_back(label);
+        qv::Transform* body = PlayerBody();
+        rowBody_ = body;
+        rowFrom_ = body ? body->position() : qv::Vec3(0, 0, 0);
+        rowLabelCount_ = qv::TextLabel3D::all().size();
+        rowKnown_ = body != nullptr;
+    }
     qv::RectTransform* parent = rt->parentRect();
     float labels = 0;
-    if (!parent || !FirstRowBottom(*camera, &labels)) return;
+    if (!parent || !LowestOnScreen(*camera, row_, &labels)) return;
     // Window pixels to the parent's units, where the panel is placed.
     const qv::Rect panel = rt->ScreenRect();
     const float x = panel.center().x;

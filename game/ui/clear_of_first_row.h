@@ -15,6 +15,7 @@ namespace qv {
 class Camera;
 class RectTransform;
 class TextLabel3D;
+class Transform;
 }  // namespace qv
 
 namespace game {
@@ -40,8 +41,16 @@ public:
     void LateUpdate() override;
 
 private:
+    // The first row found last frame, looked for again only when the player has moved or labels
+    // came or went: the search walks every label of the level, the start screen stands still.
+    bool RowStillHolds() const;
     qv::Vec2 authored_{0, 0};
     std::vector<qv::Vec2> followersAuthored_;
+    std::vector<qv::Handle<qv::TextLabel3D>> row_;
+    qv::Handle<qv::Transform> rowBody_;
+    qv::Vec3 rowFrom_{0, 0, 0};
+    size_t rowLabelCount_ = 0;
+    bool rowKnown_ = false;
 };
 
 }  // namespace game
