@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/bot/screen_probe.h"
+#include "game/city/build/build_tile.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/scene_id.h"
@@ -114,6 +115,15 @@ bool GuideHandTip(qv::Vec2& tip) {
     return false;
 }
 
+// One of the city's shown building plots and upgrade tiles, or none.
+BuildTile* RandomTileOf(std::mt19937_64& rng) {
+    std::vector<BuildTile*> shown;
+    for (BuildTile* tile : qv::FindObjectsOfType<BuildTile>())
+        if (tile->gameObject()->activeInHierarchy()) shown.push_back(tile);
+    if (shown.empty()) return nullptr;
+    return shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(rng)];
+}
+
 bool LeavesTheScreen(const std::string& name) {
     for (const char* word : kLeaveWords)
         if (name.find(word) != std::string::npos) return true;
@@ -140,6 +150,10 @@ void ChaosPlayer::Start() {
     rng_.seed(seed);
     pointer_ = FingerHome();
     startLevel = highestLevel = Profile::Instance()->Level();
+}
+
+BuildTile* ChaosPlayer::RandomTile() {
+    return RandomTileOf(rng_);
 }
 
 float ChaosPlayer::Uniform(float lo, float hi) {
@@ -220,7 +234,8 @@ void ChaosPlayer::Update() {
     if (now != signature_) {
         signature_ = now;
         unchangedFor_ = 0;
-    } else if ((unchangedFor_ += dt) > stuckSeconds) {
+    } else if ((unchangedFor_ += walkLeft_ > 0 ? 0 : dt) > stuckSeconds) {
+        // (A walk across the city changes nothing on the screen: its time is not counted.)
         char what[96];
         std::snprintf(what, sizeof what, "nothing leads on from this screen for %.0f s",
                       double(stuckSeconds));
@@ -390,6 +405,17 @@ void ChaosPlayer::ActOnScreen(float dt) {
         const float angle = Uniform(0, 6.2831853f);
         walkDir_ = {qv::Cos(angle), qv::Sin(angle)};
         walkLeft_ = Uniform(0.5f, 3.f);
+        // Now and then a walk heads for a building plot or upgrade tile, as a player steps onto
+        // the tiles they see (the drag's screen axes are the city's x and z), and stands there a
+        // moment or walks on over it.
+        if (BuildTile* tile = Chance(0.5f) ? RandomTile() : nullptr; tile && Controller()) {
+            const qv::Vec3 to = tile->transform()->position() - Controller()->Position();
+            const float distance = std::sqrt(to.x * to.x + to.z * to.z);
+            if (distance > 0.1f) {
+                walkDir_ = {to.x / distance, to.z / distance};
+                walkLeft_ = distance / std::max(1.f, Controller()->Speed()) + Uniform(0, 0.6f);
+            }
+        }
         pointer_ = {Uniform(0.3f, 0.7f) * float(qv::Screen::width()),
                     Uniform(0.3f, 0.6f) * float(qv::Screen::height())};
         Feed(true);

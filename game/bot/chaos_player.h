@@ -19,6 +19,8 @@
 
 namespace game {
 
+class BuildTile;
+
 class ChaosPlayer : public qv::Component {
     QV_COMPONENT(ChaosPlayer)
 public:
@@ -63,6 +65,7 @@ private:
     bool TapRandomControl();
     std::string Signature() const;
     std::string VisibleControls() const;
+    BuildTile* RandomTile();
     float Uniform(float lo, float hi);
     bool Chance(float p);
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/bot/chaos_player.h"
+#include "game/city/build/build_tile.h"
 #include "game/core/profile.h"
 #include "game/level/gameplay.h"
 #include "game/shop/shop_manager.h"
@@ -26,6 +27,8 @@ struct ChaosCase {
     int runs = 3;
     // The save the player starts from, set up once the game has booted.
     std::function<void()> setUp = [] {};
+    // The player walks onto a building plot in the city with coins enough to pay into it.
+    bool buildsInCity = false;
 };
 
 void ItemShopWithMoney(int money) {
@@ -55,6 +58,7 @@ const ChaosCase kCases[] = {
     // Both swerve to the bonus road's edge and come to its exit portal beside the opening.
     {"Level48Seed31BonusRoadEdge", 31, 48, false, 1},
     {"Level99Seed54BonusRoadEdge", 54, 99, false, 1},
+    {"Level70Seed161WalksOntoABuildingPlot", 161, 70, false, 3, [] {}, true},
     {"HoldOnlyLevel1", 1, 1, true},
     {"HoldOnlyLevel4", 1, 4, true},
     {"HoldOnlyLevel8", 1, 8, true},
@@ -91,6 +95,12 @@ TEST_P(Chaos, NoInputLeadsToADeadEnd) {
     EXPECT_EQ(player->runsPlayed, c.runs);
     // The road's edges and the bonus road's hold the body in whatever it does.
     EXPECT_EQ(player->fallsOff, 0);
+    if (c.buildsInCity) {
+        int paidIn = 0;
+        for (game::BuildTile* tile : FindObjectsOfType<game::BuildTile>(true))
+            paidIn += game::Profile::Instance()->GetBuildGrade(tile->buildName);
+        EXPECT_GT(paidIn, 0) << "no walk ended on a building plot";
+    }
     if (c.holdOnly) {
         EXPECT_GT(player->gateRowsPassed, 0);
         EXPECT_EQ(player->gateRowsMissed, 0) << "a row of gates let the holding runner through";
