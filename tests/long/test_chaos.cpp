@@ -58,7 +58,8 @@ const ChaosCase kCases[] = {
     // Both swerve to the bonus road's edge and come to its exit portal beside the opening.
     {"Level48Seed31BonusRoadEdge", 31, 48, false, 1},
     {"Level99Seed54BonusRoadEdge", 54, 99, false, 1},
-    {"Level70Seed161WalksOntoABuildingPlot", 161, 70, false, 3, [] {}, true},
+    {"Level70Seed161WalksOntoABuildingPlot", 161, 70, false, 3,
+     [] { game::Profile::Instance()->SetCoins(500); }, true},
     {"HoldOnlyLevel1", 1, 1, true},
     {"HoldOnlyLevel4", 1, 4, true},
     {"HoldOnlyLevel8", 1, 8, true},
