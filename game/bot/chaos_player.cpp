@@ -90,7 +90,9 @@ const qv::Scene* TopScreen() {
     if (qv::GameObject* shade = qv::GameObject::Find("DemoAdOverlay/Shade");
         shade && shade->activeInHierarchy())
         return shade->scene();
-    for (SceneID id : {SceneID::Result, SceneID::Shop, SceneID::Daily})
+    // Highest drawn first: the task screen opens over the shop and the result (a tap in the
+    // finale opens it before the result comes up under it).
+    for (SceneID id : {SceneID::Daily, SceneID::Shop, SceneID::Result})
         if (const qv::Scene* s = qv::SceneManager::GetSceneByName(SceneName(id));
             s && s->isLoaded())
             return s;
