@@ -14,6 +14,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -146,6 +147,10 @@ bool AppRunner::Boot() {
     // Without a window nothing else starts SDL's event queue; tests push lifecycle and finger
     // events into it as the system would.
     if (options_.headless && !eventQueue_) eventQueue_ = PlatformEvents::StartQueue();
+    // A boot after another in this process numbers its objects as a first one would: the order
+    // of touching triggers (a body on the seam of two gates takes the lower-numbered one) and
+    // everything else keyed by identity come out the same on every boot.
+    detail::RestartIdentities();
     world_ = std::make_unique<World>();
     Random::Seed(seed_);
     // Without a window the screen is the size asked for; a window reports its own when it opens.

@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qv {
@@ -15,6 +16,8 @@ struct Registry {
     std::vector<SlotEntry> slots{SlotEntry{}};
     std::vector<uint32_t> freeSlots;
     size_t live = 0;
+    // The generation a slot added from now on starts at.
+    uint32_t firstGeneration = 1;
 };
 
 // Never destroyed: handles held by objects that outlive main (static caches) still look up.
@@ -28,7 +31,7 @@ Registry& GetRegistry() {
 Object::Object() {
     Registry& r = GetRegistry();
     if (r.freeSlots.empty()) {
-        r.slots.push_back(SlotEntry{});
+        r.slots.push_back(SlotEntry{nullptr, r.firstGeneration});
         slot_ = uint32_t(r.slots.size() - 1);
     } else {
         slot_ = r.freeSlots.back();
@@ -62,6 +65,21 @@ Object* LookupObject(uint32_t slot, uint32_t generation) {
 }
 size_t LiveObjectCount() {
     return GetRegistry().live;
+}
+void RestartIdentities() {
+    Registry& r = GetRegistry();
+    uint32_t newest = r.firstGeneration;
+    for (const SlotEntry& s : r.slots)
+        newest = std::max(newest, s.generation);
+    // One generation past every handle ever given out, so none of them finds a new object.
+    r.firstGeneration = newest + 1 == 0 ? 1 : newest + 1;
+    r.freeSlots.clear();
+    for (uint32_t slot = uint32_t(r.slots.size()) - 1; slot > 0; --slot) {
+        SlotEntry& s = r.slots[slot];
+        if (s.object) continue;
+        s.generation = r.firstGeneration;
+        r.freeSlots.push_back(slot);
+    }
 }
 }  // namespace detail
 

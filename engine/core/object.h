@@ -30,6 +30,11 @@ namespace detail {
 Object* LookupObject(uint32_t slot, uint32_t generation);
 /// Objects alive right now (for leak checks in tests and benchmarks).
 size_t LiveObjectCount();
+/// Hands the free slots out again from the lowest, all under one generation newer than any
+/// handle given out so far: objects made from here on number (and sort by InstanceId) in the
+/// order they are made, as in a process that has just started, whatever was made and destroyed
+/// before. For a game booted again in the same process (a resumed app, a restarted session).
+void RestartIdentities();
 }  // namespace detail
 
 /// Untyped checked reference.

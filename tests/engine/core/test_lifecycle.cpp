@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -162,6 +166,34 @@ TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
     EXPECT_EQ(FindObjectsOfType<Journal>(true).size(), 2u);
     EXPECT_EQ(FindObjectOfType<Journal>()->gameObject(), a);
     EXPECT_EQ(GameObject::Find("b"), nullptr) << "inactive objects are not found by name";
+}
+
+// What one boot made and destroyed (out of order, as scenes come down) leaves the next boot its
+// objects numbered in the order they are made; a handle from before finds none of them, and one
+// to an object that lived on still finds it.
+TEST(ObjectIdentity, RestartedIdentitiesNumberInTheOrderMadeAndOldHandlesFindNothingNew) {
+    std::vector<std::unique_ptr<Object>> before;
+    for (int i = 0; i < 6; ++i)
+        before.push_back(std::make_unique<Object>());
+    auto survivor = std::make_unique<Object>();
+    const Handle<Object> toSurvivor(survivor.get());
+    std::vector<Handle<Object>> stale;
+    for (auto& o : before)
+        stale.emplace_back(o.get());
+    for (int i : {3, 0, 5, 1, 4, 2})
+        before[size_t(i)].reset();
+    for (int i = 0; i < 3; ++i)
+        Object passing;  // the last freed slot, used and freed again: a newer generation
+
+    detail::RestartIdentities();
+    std::vector<std::unique_ptr<Object>> after;
+    for (int i = 0; i < 8; ++i)
+        after.push_back(std::make_unique<Object>());
+    for (size_t i = 1; i < after.size(); ++i)
+        EXPECT_LT(after[i - 1]->InstanceId(), after[i]->InstanceId()) << i;
+    for (const Handle<Object>& h : stale)
+        EXPECT_EQ(h.Get(), nullptr);
+    EXPECT_EQ(toSurvivor.Get(), survivor.get());
 }
 
 }  // namespace
