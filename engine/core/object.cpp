@@ -68,6 +68,7 @@ size_t LiveObjectCount() {
 }
 void RestartIdentities() {
     Registry& r = GetRegistry();
+    if (r.slots.size() == 1) return;  // nothing made yet: numbered as it is
     uint32_t newest = r.firstGeneration;
     for (const SlotEntry& s : r.slots)
         newest = std::max(newest, s.generation);
