@@ -133,6 +133,8 @@ void Analytics::Initialize() {
     ServicesSystem::Ensure();
     std::filesystem::path folder = ServiceSettings::DataFolder();
     if (s.initialized && s.folder == folder) return;
+    // Another data folder is another player's run: what the last one recorded is not theirs.
+    if (s.initialized) s.events.clear();
     CloseDb(s);
     s.initialized = true;
     s.folder = folder;

@@ -29,6 +29,24 @@ TEST_F(ServicesTest, EventsAreAppendedToTheTableInTheDataFolder) {
     EXPECT_EQ(rows[2].name, "Revive");
 }
 
+TEST_F(ServicesTest, AGameBootedAgainOnAnotherDataFolderStartsWithNoneOfTheLastRunsEvents) {
+    Analytics::Initialize();
+    Analytics::ProgressionEvent(ProgressionStatus::Complete, "level_1");
+    const std::filesystem::path other = dir / "other";
+    std::filesystem::create_directories(other);
+    LaunchOptions options;
+    options.dataDir = other.string();
+    LaunchOptions::SetCurrent(options);
+    ServiceSettings::Reload();
+    Analytics::Initialize();
+    EXPECT_TRUE(Analytics::events().empty());
+    Analytics::ProgressionEvent(ProgressionStatus::Complete, "level_1");
+    ASSERT_EQ(Analytics::events().size(), 1u);
+    Analytics::ResetForTests();
+    EXPECT_EQ(Analytics::ReadTable(other / "analytics.db").size(), 1u);
+    EXPECT_EQ(Analytics::ReadTable(dir / "analytics.db").size(), 1u);
+}
+
 TEST_F(ServicesTest, ImpressionsOfTheAdNetworkAreRecorded) {
     auto fake = std::make_shared<FakeAdNetwork>();
     AdNetwork::SetCurrent(fake);
