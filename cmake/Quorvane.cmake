@@ -35,7 +35,7 @@ endif()
 option(QV_UNITY_BUILD "Compile each target's files in batches" ON)
 if(QV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes .cpp files, so GCC takes their file-local types for a header's.
     add_compile_options(-Wno-subobject-linkage)
