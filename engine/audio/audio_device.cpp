@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
-
-#include <type_traits>
-
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 
 namespace qv::audio_detail {
 
@@ -20,37 +17,27 @@ bool mixerLoaded = false;
 // Loads the mixer library once; false (with the loader's reason in `why`) when it is missing.
 bool LoadMixer(std::string& why) {
     if (mixerLoaded) return true;
-    void* lib = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* e = ::dlerror();
-        why = e ? e : "not found";
+    SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    MixerApi m;
+    lib.Bind(m.OpenAudio, "Mix_OpenAudio");
+    lib.Bind(m.CloseAudio, "Mix_CloseAudio");
+    lib.Bind(m.AllocateChannels, "Mix_AllocateChannels");
+    lib.Bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+    lib.Bind(m.FreeChunk, "Mix_FreeChunk");
+    lib.Bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+    lib.Bind(m.HaltChannel, "Mix_HaltChannel");
+    lib.Bind(m.Playing, "Mix_Playing");
+    lib.Bind(m.GetChunk, "Mix_GetChunk");
+    lib.Bind(m.GroupAvailable, "Mix_GroupAvailable");
+    lib.Bind(m.GroupOldest, "Mix_GroupOldest");
+    lib.Bind(m.Volume, "Mix_Volume");
+    lib.Bind(m.Pause, "Mix_Pause");
+    lib.Bind(m.Paused, "Mix_Paused");
+    lib.Bind(m.Resume, "Mix_Resume");
+    if (!lib.ok()) {
+        why = lib.error();
         return false;
     }
-    MixerApi m;
-    bool ok = true;
-    auto bind = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-        if (!fn) {
-            ok = false;
-            why = std::string("no ") + name;
-        }
-    };
-    bind(m.OpenAudio, "Mix_OpenAudio");
-    bind(m.CloseAudio, "Mix_CloseAudio");
-    bind(m.AllocateChannels, "Mix_AllocateChannels");
-    bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
-    bind(m.FreeChunk, "Mix_FreeChunk");
-    bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-    bind(m.HaltChannel, "Mix_HaltChannel");
-    bind(m.Playing, "Mix_Playing");
-    bind(m.GetChunk, "Mix_GetChunk");
-    bind(m.GroupAvailable, "Mix_GroupAvailable");
-    bind(m.GroupOldest, "Mix_GroupOldest");
-    bind(m.Volume, "Mix_Volume");
-    bind(m.Pause, "Mix_Pause");
-    bind(m.Paused, "Mix_Paused");
-    bind(m.Resume, "Mix_Resume");
-    if (!ok) return false;
     mixer = m;
     mixerLoaded = true;  // never unloaded: chunks may outlive the device
     return true;

@@ -1,12 +1,12 @@
 #include "engine/services/http_probe.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <type_traits>
+
+#include "engine/core/shared_library.h"
 
 namespace qv {
 
@@ -44,22 +44,16 @@ struct CurlApi {
 // The loaded library's entry points, or none when it cannot be loaded.
 const CurlApi* Curl() {
     static const CurlApi* api = []() -> const CurlApi* {
-        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
+        SharedLibrary lib("libcurl.so.4");
         static CurlApi a;
-        auto bind = [lib](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            return fn != nullptr;
-        };
-        // Every name is looked up, whichever is missing.
-        bool ok = bind(a.globalInit, "curl_global_init");
-        ok = bind(a.init, "curl_easy_init") && ok;
-        ok = bind(a.setopt, "curl_easy_setopt") && ok;
-        ok = bind(a.perform, "curl_easy_perform") && ok;
-        ok = bind(a.getinfo, "curl_easy_getinfo") && ok;
-        ok = bind(a.cleanup, "curl_easy_cleanup") && ok;
-        ok = bind(a.strerror, "curl_easy_strerror") && ok;
-        if (!ok) return nullptr;
+        lib.Bind(a.globalInit, "curl_global_init");
+        lib.Bind(a.init, "curl_easy_init");
+        lib.Bind(a.setopt, "curl_easy_setopt");
+        lib.Bind(a.perform, "curl_easy_perform");
+        lib.Bind(a.getinfo, "curl_easy_getinfo");
+        lib.Bind(a.cleanup, "curl_easy_cleanup");
+        lib.Bind(a.strerror, "curl_easy_strerror");
+        if (!lib.ok()) return nullptr;
         a.globalInit(CURL_GLOBAL_DEFAULT);
         return &a;
     }();
