@@ -59,7 +59,7 @@ constexpr const char* kLeaveWords[] = {"Close", "Quit",    "Next",   "Start",   
 constexpr const char* kDeveloperPanel = "GameDebug";
 
 PlayerController* Controller() {
-    return GameManager::ShuttingDown() ? nullptr : GameManager::Instance()->GetPlayerController();
+    return GameManager::Live()->GetPlayerController();
 }
 
 bool InCity() {
@@ -179,7 +179,7 @@ std::string ChaosPlayer::Signature() const {
     s += " level " + std::to_string(Profile::Instance()->Level());
     s += StartShown() ? " start" : "";
     if (PlayerController* pc = Controller(); pc && pc->enabled()) s += " running";
-    if (ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance())
+    if (ShopManager* shop = ShopManager::Live())
         s += " guide " + std::to_string(shop->ItemShopGuideState());
     return s;
 }

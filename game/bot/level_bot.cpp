@@ -228,7 +228,7 @@ void LevelBot::GiveUp(const char* why) {
 }
 
 bool LevelBot::FollowShopGuide() {
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     const bool guide = shop && shop->ItemShopGuideState() == 1;
     const bool shopShown = SceneShown(SceneID::Shop);
     if (!guide && !shopShown) return false;

@@ -41,17 +41,13 @@ bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-GameManager* Manager() {
-    return GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
-}
-
 void RestartLevel() {
     if (SceneMaster* scenes = SceneMaster::Instance()) scenes->ReloadScene(SceneID::Gameplay);
 }
 
 /// The level now on the road, as a resource path; empty in the city or between scenes.
 std::string LevelOnTheRoad() {
-    GameManager* manager = Manager();
+    GameManager* manager = GameManager::Live();
     if (!Gameplay::Instance || !manager || manager->IsInCity()) return {};
     const int level = Profile::Instance() ? Profile::Instance()->Level() : 1;
     return Gameplay::LevelResourcePath(level);
@@ -65,7 +61,7 @@ int g_distanceCheckIn = 0;
 /// Builds the level on the road again from its file; a running character keeps its distance.
 void RebuildLevel() {
     Gameplay* gameplay = Gameplay::Instance.Get();
-    GameManager* manager = Manager();
+    GameManager* manager = GameManager::Live();
     if (!gameplay || !manager) return;
     PlayerController* pc = manager->GetPlayerController();
     const bool running = pc && pc->enabled();
@@ -129,7 +125,7 @@ std::map<std::string, LiveReload::Seen> LiveReload::Scan() const {
 
 void LiveReload::Update() {
     if (g_distanceCheckIn > 0 && --g_distanceCheckIn == 0) {
-        GameManager* manager = Manager();
+        GameManager* manager = GameManager::Live();
         Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
         if (!road || road->roadParts.empty() ||
             g_keptDistance > road->roadParts.back()->EndPoint().z) {

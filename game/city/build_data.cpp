@@ -36,7 +36,7 @@ int32_t BuildData::ConsumeNumOf(const std::string& name) const {
 bool BuildData::IsComplete(const std::string& name) const {
     const BuildLockData* entry = Find(name);
     if (!entry) return false;
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     const int grade = profile ? profile->GetBuildGrade(name) : 0;
     return grade >= entry->consumeNum;
 }

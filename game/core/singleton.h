@@ -64,6 +64,10 @@ public:
         return m_Instance.Get();
     }
 
+    /// The instance, or none without a warning while T is shutting down: for callers that may run
+    /// during teardown (a destructor, a late callback) and then have nothing to do.
+    static T* Live() { return ShuttingDown() ? nullptr : Instance(); }
+
     /// The class's shutting-down flag: set when the app quits or any instance of T is destroyed.
     static bool ShuttingDown() { return singleton_detail::IsShuttingDown(typeid(T)); }
 

@@ -40,7 +40,7 @@ void CameraController::SetTarget(qv::GameObject* newTarget) {
 }
 
 void CameraController::TeleportPlayer() {
-    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    GameManager* manager = GameManager::Live();
     PlayerController* pc = manager ? manager->GetPlayerController() : nullptr;
     target = pc ? pc->gameObject() : nullptr;
     if (qv::GameObject* t = target.Get())

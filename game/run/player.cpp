@@ -51,12 +51,6 @@ QV_REFLECT(Player) {
 }
 
 namespace {
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
-}
-GameManager* Manager() {
-    return GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
-}
 qv::Vec3 InsideUnitSphere() {
     for (int i = 0; i < 16; ++i) {
         qv::Vec3 p(qv::Random::Range(-1.f, 1.f), qv::Random::Range(-1.f, 1.f),
@@ -262,7 +256,7 @@ void Player::CheckDie() {
                                       r->gameObject()->SetActive(false);
                       });
 
-    if (EventManager* bus = Bus(); bus && !listeningRevive_) {
+    if (EventManager* bus = EventManager::Live(); bus && !listeningRevive_) {
         bus->AddListener(GameEvent::OnRevive, OnEvent(this, &Player::Revive));
         listeningRevive_ = true;
     }
@@ -298,7 +292,7 @@ void Player::Revive(GameEvent, qv::Component*, const EventParam&) {
 void Player::StopListeningRevive() {
     if (!listeningRevive_) return;
     listeningRevive_ = false;
-    if (EventManager* bus = Bus())
+    if (EventManager* bus = EventManager::Live())
         bus->RemoveEvent(GameEvent::OnRevive, OnEvent(this, &Player::Revive));
 }
 
@@ -315,10 +309,10 @@ void Player::OnDestroy() {
 }
 
 void Player::InitPlayerLevel() {
-    GameManager* manager = Manager();
+    GameManager* manager = GameManager::Live();
     if (manager && manager->inCity) return;
     if (!PlayerController::keepSize) {
-        Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+        Profile* profile = Profile::Live();
         // Upgrade levels past the largest size add no more to it.
         constexpr int kTopLevel = int(kMaxSizeHundredths) - 20;
         const int tallLv = std::min(profile ? profile->Tall_lv() : 0, kTopLevel);
@@ -345,7 +339,8 @@ void Player::InitPlayerLevel() {
 void Player::ShowTrans(bool transTall) {
     isTransTall = transTall;
     isTransWeight = !transTall;
-    if (EventManager* bus = Bus()) bus->PostNotification(GameEvent::OnTransBegin, this);
+    if (EventManager* bus = EventManager::Live())
+        bus->PostNotification(GameEvent::OnTransBegin, this);
 }
 
 void Player::Update() {
@@ -361,7 +356,8 @@ void Player::Update() {
         }
         isTransTall = false;
         isTransWeight = false;
-        if (EventManager* bus = Bus()) bus->PostNotification(GameEvent::OnTransEnd, this);
+        if (EventManager* bus = EventManager::Live())
+            bus->PostNotification(GameEvent::OnTransEnd, this);
         return;
     }
     float t = (qv::Sin(float(qv::Time::time()) * transSpeed) + 1) * 0.5f;

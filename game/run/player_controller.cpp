@@ -95,7 +95,7 @@ void PlayerController::Update() {
         return;
     if (ignoreUpdate) return;
     const float dt = qv::Time::deltaTime();
-    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    GameManager* manager = GameManager::Live();
     if (manager && manager->inCity) {
         CityWalk(dt);
     } else {
@@ -106,7 +106,7 @@ void PlayerController::Update() {
 }
 
 float PlayerController::LaneCentre(float z, float& limit) const {
-    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    GameManager* manager = GameManager::Live();
     Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
     limit = std::max(0.f, roadWidth - radius);
     float x = 0, y = 0, half = 0;
@@ -118,7 +118,7 @@ float PlayerController::LaneCentre(float z, float& limit) const {
 void PlayerController::CheckFallenOff() {
     // Not for a body already taken apart (it may drop as it likes) or past the finish line.
     if (!CanSwipe || FinishLineFlags::Finished) return;
-    GameManager* manager = GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    GameManager* manager = GameManager::Live();
     Road* road = manager ? manager->GetLevelRoad().Get() : nullptr;
     const qv::Vec3 at = transform()->position();
     float x = 0, top = 0, half = 0;

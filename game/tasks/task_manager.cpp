@@ -300,7 +300,7 @@ void TaskManager::SetTaskFinish(int task_type, int reward_type, int reward_count
 int TaskManager::Room(int type) {
     if (type == 7 || type == 14) {
         // Hats or skins still to unlock: a look once owned unlocks no more.
-        ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+        ShopManager* shop = ShopManager::Live();
         const int left =
             shop ? shop->LooksLeft(type == 7 ? LookCategory::Hat : LookCategory::Skin) : -1;
         return left < 0 ? kUnreachable : left;

@@ -28,11 +28,7 @@ QV_REFLECT(GameDebug) {
     t.Method("OnAddCoins", &GameDebug::OnAddCoins);
 }
 
-namespace {
-Profile* LiveProfile() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
-}
-}  // namespace
+namespace {}  // namespace
 
 std::string GameDebug::FrameTimeText(float seconds) {
     const double fps = seconds > 0 ? 1.0 / seconds : 0.0;
@@ -79,7 +75,7 @@ void GameDebug::LeaveCityAndReload() {
 }
 
 void GameDebug::OnLastLevel() {
-    if (Profile* profile = LiveProfile(); profile && profile->Level() > 1) {
+    if (Profile* profile = Profile::Live(); profile && profile->Level() > 1) {
         profile->SetLevel(profile->Level() - 1);
         profile->RequestSave();
     }
@@ -87,7 +83,7 @@ void GameDebug::OnLastLevel() {
 }
 
 void GameDebug::OnNextLevel() {
-    if (Profile* profile = LiveProfile()) {
+    if (Profile* profile = Profile::Live()) {
         profile->SetLevel(profile->Level() + 1);
         profile->RequestSave();
     }
@@ -95,7 +91,7 @@ void GameDebug::OnNextLevel() {
 }
 
 void GameDebug::OnAddCoins() {
-    if (Profile* profile = LiveProfile()) {
+    if (Profile* profile = Profile::Live()) {
         profile->AddCoins(kGrant);
         profile->AddMoney(kGrant);
     }

@@ -32,7 +32,7 @@ void GlobalCoin::Start() {
 void GlobalCoin::RefreshMoneyIcon() {
     qv::GameObject* icon = meonyIcon.Get();
     if (!icon) return;
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (shop && !shop->Initialized) shop->Init();
     icon->SetActive(!hideMoneyIcon && shop && shop->data && shop->data->unlockItemShop);
 }
@@ -59,7 +59,7 @@ void GlobalCoin::Release() {
 }
 
 void GlobalCoin::Refresh() {
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     if (!profile) return;
     if (qv::Text* text = CoinText.Get())
         text->text = std::to_string(held_ ? heldCoins_ : profile->Coins());

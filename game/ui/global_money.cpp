@@ -29,7 +29,7 @@ void GlobalMoney::OnMoneyChange(GameEvent, qv::Component*, const EventParam&) {
 }
 
 void GlobalMoney::Refresh() {
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     if (!profile) return;
     if (qv::Text* text = MoneyText.Get()) text->text = std::to_string(profile->Money());
 }

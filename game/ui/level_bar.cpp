@@ -34,7 +34,7 @@ int LevelBar::SkyNumber(int level) const {
 }
 
 void LevelBar::OnEnable() {
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     Init(profile ? profile->Level() : 1);
 }
 

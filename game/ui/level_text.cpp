@@ -12,7 +12,7 @@ QV_REFLECT(LevelText) {
 
 void LevelText::OnEnable() {
     if (!levelText) levelText = GetComponent<qv::Text>();
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     if (qv::Text* text = levelText.Get())
         text->text = "Level " + std::to_string(profile ? profile->Level() : 1);
 }

@@ -17,7 +17,7 @@ QV_REFLECT(PayoutFly) {
 
 namespace {
 int SavedCoins() {
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     return profile ? profile->Coins() : 0;
 }
 }  // namespace

@@ -25,7 +25,7 @@ void Rate::OnEnable() {
     if (checked_) return;
     checked_ = true;
     const int rated = qv::Prefs::GetInt(RATE_SHOWED_KEY, -1);
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     const bool offer = profile && profile->Level() == kPromptLevel && rated <= 0;
     if (qv::GameObject* c = content.Get()) c->SetActive(offer);
 }

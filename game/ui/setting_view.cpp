@@ -29,7 +29,7 @@ QV_REFLECT(SettingView) {
 
 namespace {
 UserSettings* Settings() {
-    return UserSettings::ShuttingDown() ? nullptr : UserSettings::Instance();
+    return UserSettings::Live();
 }
 
 void SetSound(bool on) {
@@ -42,7 +42,7 @@ void SetVibrate(bool on) {
 }  // namespace
 
 void SettingView::OnShowButton() {
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (shop && !shop->Initialized) shop->Init();
     if (shop && shop->data && shop->data->itemShopGuideState == 1) return;
     gameObject()->SetActive(true);

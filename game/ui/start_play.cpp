@@ -16,11 +16,11 @@ QV_REFLECT(StartPlay) {
 }
 
 void StartPlay::OnStartPlay() {
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (shop && !shop->Initialized) shop->Init();
     if (shop && shop->data && shop->data->itemShopGuideState == 1) return;
 
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    Profile* profile = Profile::Live();
     const int level = profile ? profile->Level() : 1;
     qv::Analytics::ProgressionEvent(qv::ProgressionStatus::Start, "level_" + std::to_string(level));
 

@@ -67,14 +67,6 @@ QV_REFLECT(BuildTile) {
 
 namespace {
 
-Profile* LiveProfile() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
-}
-
-GameManager* LiveManager() {
-    return GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
-}
-
 void ScaleTo(const qv::Handle<qv::Transform>& t, const qv::Vec3& scale, float seconds) {
     if (qv::Transform* tr = t.Get()) qv::Tweens::Scale(tr, scale, seconds);
 }
@@ -130,7 +122,7 @@ void BuildTile::Update() {
 
 void BuildTile::UpdateBuild(bool unlockBuild) {
     const int32_t target = GetConsumeNum();
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     const int32_t grade = profile ? profile->GetBuildGrade(buildName) : 0;
     if (target > grade) {
         unlocked = false;
@@ -166,7 +158,7 @@ void BuildTile::LandPaymentsInFlight() {
     if (cacheGrade <= 0) return;
     const int32_t inFlight = cacheGrade;
     cacheGrade = 0;
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     if (!profile) return;
     const int32_t target = GetConsumeNum();
     const bool wasComplete = profile->GetBuildGrade(buildName) >= target;
@@ -176,11 +168,11 @@ void BuildTile::LandPaymentsInFlight() {
 
 void BuildTile::ReportCompletion() {
     CountTask(3, 1);
-    GameManager* manager = LiveManager();
+    GameManager* manager = GameManager::Live();
     // A game without its city group counts no buildings at all; that is not "all built".
     if (manager && manager->GetAllBuildCount() > 0 &&
         manager->GetAllUnluckBuildCount() >= manager->GetAllBuildCount())
-        if (TaskManager* tasks = TaskManager::ShuttingDown() ? nullptr : TaskManager::Instance())
+        if (TaskManager* tasks = TaskManager::Live())
             for (int type : {3, 18, 21})
                 tasks->SetTaskDisable(type);
 }
@@ -191,7 +183,7 @@ void BuildTile::CelebrateCompletion() {
     RoadSfx("win", 1);
     ReportCompletion();
     Invoke("spawnUnlockReward", 1.5f);
-    GameManager* manager = LiveManager();
+    GameManager* manager = GameManager::Live();
     if (!manager) return;
     CityGroup* group = manager->GetCityGroup();
     const int idx = group ? group->curCityIdx : -1;
@@ -231,12 +223,12 @@ void BuildTile::StopConsume() {
 int32_t BuildTile::GetRemain() const {
     switch (GetConsumeType()) {
         case kCoins: {
-            Profile* profile = LiveProfile();
+            Profile* profile = Profile::Live();
             return profile ? profile->Coins() : 0;
         }
         case kTall:
         case kWeight: {
-            GameManager* manager = LiveManager();
+            GameManager* manager = GameManager::Live();
             Player* player = manager ? manager->GetPlayer() : nullptr;
             if (!player) return 0;
             // The base size 0.2 is never paid away: only hundredths above it count.
@@ -260,7 +252,7 @@ int32_t BuildTile::CalculateMaxAddGrade() const {
 void BuildTile::ProcessConsume() {
     // The player pays only while not steering.
     if (qv::Input::GetPointer()) return;
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     const int32_t target = GetConsumeNum();
     const int32_t grade = profile ? profile->GetBuildGrade(buildName) : 0;
     const int32_t need = target - grade - cacheGrade;
@@ -272,7 +264,7 @@ void BuildTile::ProcessConsume() {
     }
     const int32_t type = GetConsumeType();
     if (type == kTall || type == kWeight) {
-        GameManager* manager = LiveManager();
+        GameManager* manager = GameManager::Live();
         if (Player* player = manager ? manager->GetPlayer() : nullptr) {
             // The larger dimension pays; a tie pays from tall.
             if (player->TallHundredths() >= player->WeightHundredths())
@@ -292,7 +284,7 @@ void BuildTile::ProcessConsume() {
 
 void BuildTile::CreatePickupAbsprption(int addGrade) {
     const auto& tpl = GetConsumeType() == kCoins ? pickupAbsorptionGem : pickupAbsorptionShape;
-    GameManager* manager = LiveManager();
+    GameManager* manager = GameManager::Live();
     PlayerController* pc = manager ? manager->GetPlayerController() : nullptr;
     Player* player = manager ? manager->GetPlayer() : nullptr;
     qv::Transform* from = pc ? pc->transform() : player ? player->transform() : nullptr;
@@ -322,7 +314,7 @@ void BuildTile::CreatePickupAbsprption(int addGrade) {
 
 void BuildTile::AddBuildGrade(qv::GameObject* pickup, int addGrade) {
     cacheGrade = std::max(0, cacheGrade - addGrade);
-    if (Profile* profile = LiveProfile()) profile->AddBuildGrade(buildName, addGrade);
+    if (Profile* profile = Profile::Live()) profile->AddBuildGrade(buildName, addGrade);
     RoadSfx("diamond", 1);
     UpdateBuild(true);
     if (pickup) qv::Destroy(pickup);
@@ -340,7 +332,7 @@ void BuildTile::OnClaimButton() {
 
 void BuildTile::_rvIdle() {
     if (unlocked) return;
-    if (Profile* profile = LiveProfile()) profile->AddBuildGrade(buildName, 1);
+    if (Profile* profile = Profile::Live()) profile->AddBuildGrade(buildName, 1);
     UpdateBuild(true);
 }
 

@@ -5,7 +5,7 @@
 namespace game {
 
 GameManager* LiveGameManager() {
-    return GameManager::ShuttingDown() ? nullptr : GameManager::Instance();
+    return GameManager::Live();
 }
 
 Player* CurrentPlayer() {

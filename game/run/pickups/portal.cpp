@@ -40,9 +40,6 @@ qv::Camera* MainCamera() {
         if (auto* cam = cc->GetComponent<qv::Camera>()) return cam;
     return qv::Camera::main();
 }
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
-}
 }  // namespace
 
 void Portal::Init() {
@@ -72,7 +69,7 @@ void BonusLevel::Start() {
         enter->gameObject()->SetActive(true);
         enter->Init();
     }
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnPortalTeleportBegin,
                          OnEvent(this, &BonusLevel::OnTeleportBegin));
         bus->AddListener(GameEvent::OnPortalTeleportEnd, OnEvent(this, &BonusLevel::OnTeleportEnd));
@@ -83,7 +80,7 @@ void BonusLevel::Start() {
 void BonusLevel::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->RemoveEvent(GameEvent::OnPortalTeleportBegin,
                          OnEvent(this, &BonusLevel::OnTeleportBegin));
         bus->RemoveEvent(GameEvent::OnPortalTeleportEnd, OnEvent(this, &BonusLevel::OnTeleportEnd));

@@ -14,14 +14,10 @@ QV_REFLECT(PortalMaskTips) {
 
 QV_REFLECT(TransTips) {}
 
-namespace {
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
-}
-}  // namespace
+namespace {}  // namespace
 
 void PortalMaskTips::Awake() {
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnPortalTeleportBegin,
                          OnEvent(this, &PortalMaskTips::OnPortalBegin));
         bus->AddListener(GameEvent::OnPortalTeleportEnd,
@@ -32,7 +28,7 @@ void PortalMaskTips::Awake() {
 
 void PortalMaskTips::OnDestroy() {
     fade_.Kill();
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->RemoveEvent(GameEvent::OnPortalTeleportBegin,
                          OnEvent(this, &PortalMaskTips::OnPortalBegin));
         bus->RemoveEvent(GameEvent::OnPortalTeleportEnd,
@@ -64,7 +60,7 @@ void PortalMaskTips::OnPortalEnd(GameEvent, qv::Component*, const EventParam&) {
 }
 
 void TransTips::Awake() {
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnTransBegin, OnEvent(this, &TransTips::OnTransBegin));
         bus->AddListener(GameEvent::OnTransEnd, OnEvent(this, &TransTips::OnTransEnd));
     }
@@ -72,7 +68,7 @@ void TransTips::Awake() {
 }
 
 void TransTips::OnDestroy() {
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->RemoveEvent(GameEvent::OnTransBegin, OnEvent(this, &TransTips::OnTransBegin));
         bus->RemoveEvent(GameEvent::OnTransEnd, OnEvent(this, &TransTips::OnTransEnd));
     }

@@ -90,26 +90,22 @@ void Interstitial() {
     if (BaseAdsManager* ads = BaseAdsManager::INSTANCE()) ads->ShowNormalInterstitial();
 }
 
-Profile* TheProfile() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
-}
-
 int Coins() {
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     return profile ? profile->Coins() : 0;
 }
 
 void SetCoins(int coins) {
-    if (Profile* profile = TheProfile()) profile->SetCoins(coins);
+    if (Profile* profile = Profile::Live()) profile->SetCoins(coins);
 }
 
 std::string LevelName() {
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     return "level_" + std::to_string(profile ? profile->Level() : 1);
 }
 
 void RaiseLevel() {
-    if (Profile* profile = TheProfile()) profile->SetLevel(profile->Level() + 1);
+    if (Profile* profile = Profile::Live()) profile->SetLevel(profile->Level() + 1);
 }
 
 /// Seconds a stage of `total` coins takes: a quarter second per coin, at most 2.5 s.
@@ -211,7 +207,7 @@ void ResultScene::Update() {
 // --- Skin progress ---
 
 void ResultScene::PlayWinGroup() {
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     unlock_id = profile ? profile->GetUnlocking() : "";
     Show(winGroup, true);
     if (unlock_id.empty()) {
@@ -234,7 +230,7 @@ void ResultScene::PlayWinGroup() {
 }
 
 void ResultScene::IncreaseFill(float num, bool if_first) {
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     const float from = profile ? profile->SkinProgress() : 0;
     const float end = AddSkinProgress(from, num);
     // What was earned (a won level, a watched ad) is kept now; the tween only shows it, and
@@ -390,7 +386,7 @@ void ResultScene::OnSkipLevelClicked() {
 void ResultScene::ClickLose() {
     Interstitial();
     Sound("collect-02");
-    if (Profile* profile = TheProfile()) profile->CreateNewSkinProgress();
+    if (Profile* profile = Profile::Live()) profile->CreateNewSkinProgress();
     Show(claimGroup, false);
     Invoke("PlayEndGroup", 0.5f);
 }
@@ -427,7 +423,7 @@ void ResultScene::_skinProgress() {
 void ResultScene::_clickClaim() {
     Sound("collect-04");
     if (ShopManager* shop = ShopManager::Instance()) shop->Unlock(unlock_id, true);
-    if (Profile* profile = TheProfile()) profile->CreateNewSkinProgress();
+    if (Profile* profile = Profile::Live()) profile->CreateNewSkinProgress();
     Show(claimGroup, false);
     Invoke("PlayEndGroup", 0.5f);
 }
@@ -435,7 +431,7 @@ void ResultScene::_clickClaim() {
 void ResultScene::_doubleMoney() {
     final_step = false;
     const long long extra = (long long)level_total_earned * (tapped_x_gem - 1);
-    if (Profile* profile = TheProfile())
+    if (Profile* profile = Profile::Live())
         profile->AddCoins(int(std::clamp<long long>(extra, 0, UserData::kMaxCurrency)));
     Sound("levelup");
     Close(true);

@@ -18,18 +18,12 @@ QV_REFLECT(ShopButton) {
         .Method("OpenShop", &ShopButton::OpenShop);
 }
 
-namespace {
-
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ShopButton::OnEnable() {
     Show(Notice, false);
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
-    Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    ShopManager* shop = ShopManager::Live();
+    Profile* profile = Profile::Live();
     if (shop && profile) {
         if (profile->Coins() >= shop->GetLowPrice()) Show(Notice, true);
         if (profile->Level() >= kItemShopLevel) shop->SetItemShopUnlocked(true);
@@ -38,7 +32,7 @@ void ShopButton::OnEnable() {
             if (shop->ItemShopGuideState() == 0) shop->SetItemShopGuideState(1);
         }
     }
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnMoneyChange, OnEvent(this, &ShopButton::OnMoneyChange));
         listening_ = true;
     }
@@ -53,7 +47,7 @@ void ShopButton::OnMoneyChange(GameEvent, qv::Component*, const EventParam&) {
 }
 
 void ShopButton::UpdateGuide() {
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (!shop || shop->ItemShopGuideState() != 1) {
         beginGuide = false;
         bob_.Stop();
@@ -69,7 +63,7 @@ void ShopButton::UpdateGuide() {
 void ShopButton::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    if (EventManager* bus = Bus())
+    if (EventManager* bus = EventManager::Live())
         bus->RemoveEvent(GameEvent::OnMoneyChange, OnEvent(this, &ShopButton::OnMoneyChange));
 }
 

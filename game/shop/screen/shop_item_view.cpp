@@ -33,14 +33,6 @@ namespace {
 /// Seconds between an earned reward and the look being granted.
 constexpr float kRewardDelay = 0.1f;
 
-ShopManager* Shop() {
-    return ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
-}
-
-Profile* TheProfile() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
-}
-
 void Sound(const char* name) {
     if (SoundManager::ShuttingDown()) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(name, 1);
@@ -61,7 +53,7 @@ void ShopItemView::InitItem(const std::string& id) {
 void ShopItemView::Init(const std::string& id, bool spriteFromHat, bool spriteFromItem) {
     Id = id;
     Price = 0;
-    if (ShopManager* shop = Shop())
+    if (ShopManager* shop = ShopManager::Live())
         if (const ShopData* data = shop->Data())
             if (const ShopEntry* entry = data->Find(id)) Price = entry->price;
     if (qv::Image* image = icon.Get()) {
@@ -76,19 +68,19 @@ void ShopItemView::Init(const std::string& id, bool spriteFromHat, bool spriteFr
 }
 
 bool ShopItemView::IsOwned() {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     return shop && shop->Owned(Id);
 }
 
 bool ShopItemView::IsSelected() {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     return shop && !Id.empty() && CurrentLookOf(*shop, CategoryOf(Id)) == Id;
 }
 
 void ShopItemView::Refresh() {
     const bool owned = IsOwned();
     Show(CoinGroup, !owned && Price >= 0);
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     const bool affordable =
         profile && CanAfford(CategoryOf(Id), Price, profile->Coins(), profile->Money());
     const PriceColors colors = PriceColorsFor(affordable);
@@ -104,7 +96,7 @@ void ShopItemView::Refresh() {
 
 void ShopItemView::OnClick() {
     if (Id.empty()) return;
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (!shop) return;
     if (shop->ItemShopGuideState() == 1 && Id != "item1") return;
     const LookCategory category = CategoryOf(Id);
@@ -144,7 +136,7 @@ void ShopItemView::OnClick() {
         return;
     }
 
-    Profile* profile = TheProfile();
+    Profile* profile = Profile::Live();
     if (!profile || !CanAfford(category, Price, profile->Coins(), profile->Money())) return;
     if (PaysWithMoney(category))
         profile->AddMoney(-Price);
@@ -156,7 +148,7 @@ void ShopItemView::OnClick() {
 }
 
 void ShopItemView::_shopGetSkin() {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (!shop || Id.empty()) return;
     shop->Unlock(Id, true);
     Sound("collect-04");

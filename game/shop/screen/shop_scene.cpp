@@ -79,17 +79,9 @@ int ItemPrice(ShopManager& shop, const std::string& id) {
     return 0;
 }
 
-ShopManager* Shop() {
-    return ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
-}
-
 void Sound(const char* name) {
     if (SoundManager::ShuttingDown()) return;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(name, 1);
-}
-
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
 }
 
 std::vector<qv::Handle<ShopItemView>> SlotsUnder(const qv::Handle<qv::Transform>& group) {
@@ -153,12 +145,12 @@ void RefreshAll(const std::vector<qv::Handle<ShopItemView>>& slots) {
 }  // namespace
 
 bool ShopScene::GuideRunning() const {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     return shop && shop->ItemShopGuideState() == 1;
 }
 
 void ShopScene::OnEnable() {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (!shop) return;
     skinViews = SlotsUnder(SkinGroup);
     hatViews = SlotsUnder(HatGroup);
@@ -188,11 +180,11 @@ void ShopScene::OnEnable() {
     // A guide whose item can be neither put on nor bought would lock this screen (and the
     // start button) for good: it waits for the money instead and starts again once it is there.
     if (GuideRunning() && !shop->Owned(kGuideItem))
-        if (Profile* profile = Profile::ShuttingDown() ? nullptr : Profile::Instance();
+        if (Profile* profile = Profile::Live();
             profile && profile->Money() < ItemPrice(*shop, kGuideItem))
             shop->SetItemShopGuideState(0);
 
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
         bus->AddListener(GameEvent::OnMoneyChange, OnEvent(this, &ShopScene::OnMoneyChange));
         listening_ = true;
@@ -237,7 +229,7 @@ void ShopScene::Update() {
 void ShopScene::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &ShopScene::RefreshUI));
         bus->RemoveEvent(GameEvent::OnMoneyChange, OnEvent(this, &ShopScene::OnMoneyChange));
     }
@@ -268,7 +260,7 @@ void ShopScene::ProcessClickTab(const std::string& tab) {
 // --- Slots ---
 
 void ShopScene::OnItemSelected(const std::string& id) {
-    ShopManager* shop = Shop();
+    ShopManager* shop = ShopManager::Live();
     if (!shop) return;
     if (shop->ItemShopGuideState() == 1 && id == kGuideItem) {
         shop->SetItemShopGuideState(2);
@@ -324,7 +316,7 @@ void ShopScene::ShowPreview(const std::string& id) {
                 if (auto* r = head->GetComponent<qv::MeshRenderer>()) r->SetMaterial(material);
             body->savedMaterial = material;
             // That item takes its colour from the skin.
-            if (ShopManager* shop = Shop(); shop && shop->CurrentItem() == "item10")
+            if (ShopManager* shop = ShopManager::Live(); shop && shop->CurrentItem() == "item10")
                 body->ShowItem("item10");
             break;
         }

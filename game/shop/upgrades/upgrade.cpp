@@ -33,14 +33,6 @@ QV_REFLECT(Upgrade) {
 
 namespace {
 
-Profile* LiveProfile() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
-}
-
-EventManager* Bus() {
-    return EventManager::ShuttingDown() ? nullptr : EventManager::Instance();
-}
-
 // What differs between the three cards.
 struct UpgradeKind {
     const char* grant;       // the delayed grant's method name
@@ -61,7 +53,7 @@ constexpr UpgradeKind kKinds[] = {
 
 void Upgrade::OnEnable() {
     Refresh();
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = EventManager::Live()) {
         bus->AddListener(GameEvent::OnCoinChange, OnEvent(this, &Upgrade::UpdateCost));
         listening_ = true;
     }
@@ -70,7 +62,7 @@ void Upgrade::OnEnable() {
 void Upgrade::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    if (EventManager* bus = Bus())
+    if (EventManager* bus = EventManager::Live())
         bus->RemoveEvent(GameEvent::OnCoinChange, OnEvent(this, &Upgrade::UpdateCost));
 }
 
@@ -79,7 +71,7 @@ void Upgrade::UpdateCost(GameEvent, qv::Component*, const EventParam&) {
 }
 
 void Upgrade::Refresh() {
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     if (!profile) return;
     const int coins = profile->Coins();
     // Speed, tall, weight: the order of kKinds.
@@ -122,9 +114,9 @@ void Upgrade::_upgradeWeightup() {
 
 void Upgrade::Tap(Kind kind) {
     // The item-shop guide holds the player on the shop button.
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (shop && shop->ItemShopGuideState() == 1) return;
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     UpgradeButton* card = Card(kind);
     if (!profile || !card) return;
     const UpgradeKind& k = kKinds[static_cast<int>(kind)];
@@ -148,7 +140,7 @@ void Upgrade::Tap(Kind kind) {
 }
 
 void Upgrade::Grant(Kind kind) {
-    Profile* profile = LiveProfile();
+    Profile* profile = Profile::Live();
     if (!profile) return;
     const UpgradeKind& k = kKinds[static_cast<int>(kind)];
     if (!k.grantLogsOnAdOnly) qv::Log::Debug(k.grantLog);

@@ -18,11 +18,11 @@
 namespace game::task_screens {
 
 Profile* SaveRecord() {
-    return Profile::ShuttingDown() ? nullptr : Profile::Instance();
+    return Profile::Live();
 }
 
 TaskManager* Tasks() {
-    return TaskManager::ShuttingDown() ? nullptr : TaskManager::Instance();
+    return TaskManager::Live();
 }
 
 std::shared_ptr<qv::Sprite> TaskIcon(int task_type) {
@@ -71,7 +71,7 @@ void PlaySound(const char* name) {
 }
 
 bool ShopGuideRunning() {
-    ShopManager* shop = ShopManager::ShuttingDown() ? nullptr : ShopManager::Instance();
+    ShopManager* shop = ShopManager::Live();
     if (shop && !shop->Initialized) shop->Init();
     return shop && shop->ItemShopGuideState() == 1;
 }
