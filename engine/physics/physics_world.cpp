@@ -711,6 +711,37 @@ void PhysicsWorld::SyncBody(BodyRec& b) {
     if (b.builtKinematic && b.movedSinceStep && !body->isActive()) body->activate(true);
 }
 
+void PhysicsWorld::KeepInDynamicTree(btBroadphaseProxy* handle) {
+    // A resting body's unchanged box is handed to the broad phase again each step as for a
+    // moving body, so it stays in the tree of moving objects instead of passing to the tree of
+    // resting ones: the trees keep their shape, queries meet objects in the same order and runs
+    // replay alike. For a box the moving tree already holds, that hand-over changes nothing but
+    // the proxy's stage (the step it was last seen) and its place in that stage's list, which is
+    // all that is done here; anything else takes Bullet's own path.
+    auto* proxy = static_cast<btDbvtProxy*>(handle);
+    if (!proxy) return;
+    btDbvtBroadphase& bp = *broadphase_;
+    if (proxy->stage == btDbvtBroadphase::STAGECOUNT ||
+        !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax))) {
+        bp.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
+        return;
+    }
+    ++bp.m_updates_call;
+    // Out of its stage's list (doubly linked, newest first) and onto the front of the current one.
+    btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+    if (proxy->links[0])
+        proxy->links[0]->links[1] = proxy->links[1];
+    else
+        from = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = to;
+    if (to) to->links[0] = proxy;
+    to = proxy;
+    proxy->stage = bp.m_stageCurrent;
+}
+
 void PhysicsWorld::RestKinematicBodies() {
     for (auto& b : bodies_) {
         btRigidBody* body = b->body.get();
@@ -719,12 +750,8 @@ void PhysicsWorld::RestKinematicBodies() {
             b->movedSinceStep = false;
             continue;
         }
-        // Its unchanged box is handed to the broad phase again as for a moving body: the broad
-        // phase then keeps its trees as they were, so queries meet objects in the same order and
-        // runs replay alike.
         if (body->getActivationState() == ISLAND_SLEEPING) {
-            if (btBroadphaseProxy* proxy = body->getBroadphaseHandle())
-                broadphase_->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
+            KeepInDynamicTree(body->getBroadphaseHandle());
             continue;
         }
         // The last step saw it where it still is: its contacts and overlaps stand as they are.

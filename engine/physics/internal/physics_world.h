@@ -202,6 +202,7 @@ private:
     void SyncCollider(ColliderRec& r);
     void SyncBody(BodyRec& b);
     void RestKinematicBodies();
+    void KeepInDynamicTree(btBroadphaseProxy* proxy);
     void RebuildBody(BodyRec& b);
     void ApplyBodySettings(BodyRec& b);
     void AddBodyToWorld(BodyRec& b);

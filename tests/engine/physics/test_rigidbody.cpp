@@ -1,5 +1,10 @@
 // Rigid bodies: gravity, the four force modes, drag, constraints, kinematic following and
 // pose write-back.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <map>
+
+#include "engine/physics/internal/physics_world.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace qv::testing {
@@ -160,6 +165,55 @@ TEST_F(RigidbodyTest, SameInputsGiveTheSameRun) {
         return out;
     };
     EXPECT_EQ(run(), run());
+}
+
+// Every broad-phase proxy is in the list of its stage exactly once, and the lists are linked
+// both ways; returns each proxy's stage.
+std::map<const btDbvtProxy*, int> StagesOf(const btDbvtBroadphase& bp) {
+    std::map<const btDbvtProxy*, int> seen;
+    for (int stage = 0; stage <= btDbvtBroadphase::STAGECOUNT; ++stage) {
+        const btDbvtProxy* prev = nullptr;
+        for (const btDbvtProxy* p = bp.m_stageRoots[stage]; p; prev = p, p = p->links[1]) {
+            EXPECT_EQ(p->links[0], prev) << "stage " << stage;
+            EXPECT_EQ(p->stage, stage);
+            EXPECT_TRUE(seen.emplace(p, stage).second) << "a proxy in two lists";
+        }
+    }
+    return seen;
+}
+
+TEST_F(RigidbodyTest, RestingKinematicBodiesStayAmongTheMovingObjectsOfTheBroadPhase) {
+    std::vector<Rigidbody*> bricks;
+    for (int i = 0; i < 6; ++i)
+        bricks.push_back(Body(Box("brick", Vec3(float(i) * 1.5f, 0.5f, 0), Vec3(1)), true));
+    auto* trigger = Box("wall", Vec3(4, 0.5f, 0), Vec3(10, 2, 2), true);
+    auto& bp =
+        static_cast<btDbvtBroadphase&>(*PhysicsSystem::Get()->world()->dynamics()->getBroadphase());
+    auto proxyOf = [](Rigidbody* rb) {
+        return static_cast<const btDbvtProxy*>(
+            PhysicsSystem::Get()->world()->BodyOf(*rb)->getBroadphaseHandle());
+    };
+    Step(5);
+    bricks[2]->transform()->Translate(Vec3(0, 0.1f, 0), true);  // one wakes for a step
+    Step();
+    Destroy(bricks[4]->gameObject());
+    Step(4);
+    auto stages = StagesOf(bp);
+    EXPECT_EQ(stages.size(), 6u) << "five bricks and the wall's trigger";
+    for (auto* rb : {bricks[0], bricks[1], bricks[2], bricks[3], bricks[5]}) {
+        ASSERT_TRUE(rb->IsSleeping());
+        EXPECT_NE(stages[proxyOf(rb)], btDbvtBroadphase::STAGECOUNT) << rb->name();
+    }
+    auto& objects = PhysicsSystem::Get()->world()->dynamics()->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        if (physics_internal::PhysicsWorld::OwnerOf(objects[i])->go != trigger->gameObject())
+            continue;
+        EXPECT_EQ(stages[static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle())],
+                  btDbvtBroadphase::STAGECOUNT)
+            << "a static at rest does pass to the tree of resting objects";
+    }
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(4.5f, 0.5f, 0), 0.2f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(6, 0.5f, 0), 0.2f).empty()) << "the destroyed brick";
 }
 
 }  // namespace
