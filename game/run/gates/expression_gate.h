@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 
 namespace qv {
+class Collider;
 class GameObject;
 class TextLabel3D;
 }  // namespace qv
@@ -38,11 +39,17 @@ public:
 
     void Awake() override { Refresh(); }
     void OnTriggerEnter(qv::Collider* other) override;
+    /// Within this (in units) of the seam the body's middle counts as on it.
+    static constexpr float kSeamTolerance = 0.001f;
 
 protected:
     virtual void Apply(Player& body) = 0;
     /// Task type counted by a helpful gate.
     virtual int TaskType() const = 0;
+
+private:
+    /// The gate of this one's row that a body touching it takes (this one when it stands alone).
+    ExpressionGate* TakenOfRow(qv::Collider& body);
 };
 
 class TallGate final : public ExpressionGate {

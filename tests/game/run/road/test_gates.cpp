@@ -1,5 +1,6 @@
 // Expression gates, the transformation gate and the transmuter.
 #include "engine/render/text_label_3d.h"
+#include "game/level/group_element.h"
 #include "game/run/gates/expression_gate.h"
 #include "game/run/gates/trans_gate.h"
 #include "game/run/gates/transmuter.h"
@@ -81,6 +82,42 @@ TEST_F(GateTest, TimesZeroIsBlueCountsATaskAndLeavesZero) {
         EXPECT_TRUE(Played("bubble"));
         EXPECT_EQ(TaskUnits(c.taskType), 1);
         EXPECT_NE(std::find(effects.begin(), effects.end(), "UpgradeEffect"), effects.end());
+    }
+}
+
+TEST_F(GateTest, OnASeamTheBodyTakesTheGateItsMiddleIsOverWhicheverTouchComesFirst) {
+    // A row of two 3-unit gates edge to edge, the seam at x 0, away from where the runner is
+    // made (the contacts are handed over in the order given).
+    struct Case {
+        float x;
+        bool leftHeardFirst;
+        float tall;
+    } cases[] = {
+        {-0.3f, true, 0.4f},  {-0.3f, false, 0.4f}, {0.3f, true, 0.05f},
+        {0.3f, false, 0.05f}, {0.f, true, 0.4f},    {0.f, false, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "x " << c.x << " left first " << c.leftHeardFirst);
+        auto* row = qv::GameObject::Create("Row");
+        row->transform()->SetPosition({0, 0, -50});
+        row->AddComponent<GroupElement>();
+        TallGate* gates[2] = {MakeGate<TallGate>("+20"), MakeGate<TallGate>("-15")};
+        for (int i = 0; i < 2; ++i) {
+            qv::GameObject* g = gates[i]->gameObject();
+            g->transform()->SetParent(row->transform(), false);
+            g->transform()->SetLocalPosition({i == 0 ? -1.5f : 1.5f, 0, 0});
+            g->GetComponent<qv::BoxCollider>()->size = {3, 3.4f, 0.6f};
+        }
+        Runner r = MakeRunner();
+        r.root->transform()->SetPosition({c.x, 0, -50});
+        gates[c.leftHeardFirst ? 0 : 1]->OnTriggerEnter(r.capsule);
+        gates[c.leftHeardFirst ? 1 : 0]->OnTriggerEnter(r.capsule);
+        EXPECT_FLOAT_EQ(r.body->Tall, c.tall);
+        EXPECT_FALSE(gates[0]->gameObject()->activeSelf());
+        EXPECT_FALSE(gates[1]->gameObject()->activeSelf()) << "one gate spends its row";
+        qv::Destroy(row);
+        qv::Destroy(r.root);
+        Frames(1);
     }
 }
 
