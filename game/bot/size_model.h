@@ -2,6 +2,7 @@
 // What running into each kind of road element does to the body's two sizes, computed the way the
 // body computes it (the same expression texts, the same rounding), so the level bot and the
 // level generator can look ahead without touching the scene.
+#include <cmath>
 #include <string>
 
 namespace game::bot {
@@ -27,7 +28,11 @@ struct BodySize {
     float tall = 0.2f;
     float weight = 0.2f;
 
-    bool Dead() const { return tall < 0 || weight < 0; }
+    /// As the body: below zero in either, or zero in both.
+    bool Dead() const {
+        return tall < 0 || weight < 0 ||
+               (std::llround(double(tall) * 100) == 0 && std::llround(double(weight) * 100) == 0);
+    }
     float Power() const { return (tall + weight) * 0.5f; }
 };
 

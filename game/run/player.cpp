@@ -358,6 +358,9 @@ void Player::Update() {
         isTransWeight = false;
         if (EventManager* bus = EventManager::Live())
             bus->PostNotification(GameEvent::OnTransEnd, this);
+        // Stopped at the bottom of the swing with nothing left in the other size.
+        ImmediateDeathReaction();
+        CheckDie();
         return;
     }
     float t = (qv::Sin(float(qv::Time::time()) * transSpeed) + 1) * 0.5f;

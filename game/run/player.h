@@ -1,7 +1,7 @@
 #pragma once
 // The character's visible body and the two numbers a run is about: Tall and Weight, changed only
-// by expression texts ("+10", "*2", "-30"). The body grows, fattens, flashes, dies below zero and
-// is revived; it also carries the held item.
+// by expression texts ("+10", "*2", "-30"). The body grows, fattens, flashes, dies below zero (or
+// at zero in both) and is revived; it also carries the held item.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,7 +76,11 @@ public:
     static std::optional<int64_t> SizeAfter(const std::string& text, const char* what);
     int64_t TallHundredths() const { return Hundredths(Tall); }
     int64_t WeightHundredths() const { return Hundredths(Weight); }
-    bool Dead() const { return Weight < 0 || Tall < 0; }
+    /// Below zero in either size, or nothing left of the body (both at zero, which would run on
+    /// to the boss and be paid nothing).
+    bool Dead() const {
+        return Weight < 0 || Tall < 0 || (TallHundredths() == 0 && WeightHundredths() == 0);
+    }
     Animator* GetAnimator() const;
     qv::Rigidbody* Head() const;
     qv::SkinnedMeshRenderer* GetBone() const;

@@ -62,7 +62,9 @@ TEST(SizeModel, EachKindChangesTheSizesLikeTheBody) {
 
 TEST(SizeModel, DeathAndPower) {
     EXPECT_TRUE((BodySize{-0.01f, 0.5f}).Dead());
-    EXPECT_FALSE((BodySize{0, 0}).Dead()) << "zero is alive";
+    EXPECT_FALSE((BodySize{0, 0.01f}).Dead()) << "zero in one size is alive";
+    EXPECT_FALSE((BodySize{0.5f, 0}).Dead());
+    EXPECT_TRUE((BodySize{0, 0}).Dead()) << "nothing left of the body, as on the body";
     EXPECT_FLOAT_EQ((BodySize{1.5f, 0.7f}).Power(), 1.1f);
 }
 

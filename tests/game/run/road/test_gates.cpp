@@ -1,4 +1,5 @@
 // Expression gates, the transformation gate and the transmuter.
+#include "engine/core/input.h"
 #include "engine/render/text_label_3d.h"
 #include "game/level/group_element.h"
 #include "game/run/gates/expression_gate.h"
@@ -126,6 +127,54 @@ TEST_F(GateTest, AHarmfulGateBelowZeroRequestsTheStop) {
     MakeGate<TallGate>("-30")->OnTriggerEnter(r.capsule);
     EXPECT_TRUE(r.body->Dead());
     EXPECT_TRUE(FinishLineFlags::stop);
+}
+
+TEST_F(GateTest, ABodyWithNothingLeftInEitherSizeHasLost) {
+    struct Case {
+        float tall, weight;
+        const char* calculation;
+        bool dead;
+    } cases[] = {
+        {0.2f, 0.f, "-20", true},   {0.2f, 0.f, "*0", true},    {0.2f, 0.01f, "-20", false},
+        {0.2f, 0.2f, "-20", false}, {0.21f, 0.f, "-20", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tall << " " << c.weight << " " << c.calculation);
+        FinishLineFlags::stop = false;
+        Runner r = MakeRunner(c.tall, c.weight);
+        MakeGate<TallGate>(c.calculation)->OnTriggerEnter(r.capsule);
+        EXPECT_EQ(r.body->Dead(), c.dead);
+        EXPECT_EQ(FinishLineFlags::stop, c.dead) << "the run is lost at once";
+        Seconds(Player::tweenTime + 0.1);
+        EXPECT_EQ(r.body->lose, c.dead) << "taken apart once the gate's change has shown";
+        qv::Destroy(r.root);
+        Frames(1);
+    }
+}
+
+TEST_F(GateTest, ASwingStoppedAtNothingWithNothingInTheOtherSizeLosesTheRun) {
+    struct Case {
+        bool swingTall;
+        float top;
+        bool dead;
+    } cases[] = {{true, 0.f, true}, {false, 0.f, true}, {true, 0.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.swingTall << " " << c.top);
+        FinishLineFlags::stop = false;
+        Runner r = MakeRunner(c.swingTall ? 0.3f : 0.f, c.swingTall ? 0.f : 0.3f);
+        r.body->maxTransTallNum = r.body->maxTransWeightNum = c.top;
+        r.body->ShowTrans(c.swingTall);
+        Frames(3);
+        qv::Input::FeedPointer(true, {100, 300});
+        Frames(1);
+        qv::Input::FeedPointer(false, {100, 300});
+        Frames(1);
+        EXPECT_FALSE(r.body->isTransTall || r.body->isTransWeight) << "the tap ends the swing";
+        EXPECT_EQ(FinishLineFlags::stop, c.dead);
+        EXPECT_EQ(r.body->lose, c.dead);
+        qv::Destroy(r.root);
+        Frames(1);
+    }
 }
 
 TEST_F(GateTest, OnlyThePlayerTagSpendsAGate) {
