@@ -116,6 +116,110 @@ bool TimeOfImpactWithoutTurning(const btConvexShape* a, const btConvexShape* b,
     return true;
 }
 
+// The point of the triangle nearest to `p` (by the triangle's corner, edge and face regions).
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3 (&corner)[3]) {
+    const btVector3 &a = corner[0], &b = corner[1], &c = corner[2];
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const btVector3 bp = p - b;
+    const float d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const float d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Where a sphere first touches a triangle as it moves, found in closed form. The sphere starts
+// at the origin (the corners are given relative to its centre) and moves by `motion`; it
+// touches the triangle when it reaches the triangle grown by `radius`, a union of a slab over
+// the face, a cylinder round each edge and a ball round each corner, so the first touch is the
+// earliest entry into one of them. Returns false when it stays clear over the whole motion, and
+// fraction 0 when it already touches at the start. `normal` points from the triangle to the
+// centre. The triangle must have an area (`face`, the cross product of its first two edges).
+bool SphereMeetsTriangle(const btVector3 (&corner)[3], const btVector3& face, float radius,
+                         const btVector3& motion, float& fraction, btVector3& normal) {
+    const float r2 = radius * radius;
+    const btVector3 startClosest = ClosestOnTriangle(btVector3(0, 0, 0), corner);
+    if (startClosest.length2() <= r2) {
+        fraction = 0;
+        normal = startClosest.length2() > 1e-12f ? -startClosest.normalized()
+                 : face.dot(motion) > 0          ? -face.normalized()
+                                                 : face.normalized();
+        return true;
+    }
+    float best = 2;
+    // The face, met by the touching point inside it while the centre is still in front of it.
+    {
+        btVector3 n = face.normalized();
+        float ahead = -n.dot(corner[0]);  // the centre's height over the face's plane
+        if (ahead < 0) {
+            n = -n;
+            ahead = -ahead;
+        }
+        const float closing = -n.dot(motion);
+        if (ahead > radius && closing > 0) {
+            const float t = (ahead - radius) / closing;
+            const btVector3 touch = motion * t - n * radius;
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i) {
+                const btVector3& a = corner[i];
+                const btVector3& b = corner[(i + 1) % 3];
+                inside = (b - a).cross(touch - a).dot(face) >= 0;
+            }
+            if (inside && t <= 1) {
+                best = t;
+                normal = n;
+            }
+        }
+    }
+    // Entering the ball `radius` round `p` + the part of `offset` across `axis`: the earliest
+    // root of |start + t·move|² = r², with start and move taken across the axis.
+    auto enter = [&](const btVector3& start, const btVector3& move, float& t) {
+        const float a = move.length2();
+        if (a < 1e-12f) return false;
+        const float b = start.dot(move);
+        const float c = start.length2() - r2;
+        const float disc = b * b - a * c;
+        if (disc < 0) return false;
+        t = (-b - std::sqrt(disc)) / a;
+        return t >= 0 && t < best && t <= 1;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const btVector3& p = corner[i];
+        const btVector3 e = corner[(i + 1) % 3] - p;
+        const float ee = e.length2();
+        float t = 0;
+        if (ee > 1e-12f) {
+            const btVector3 start = -p - e * ((-p).dot(e) / ee);
+            const btVector3 move = motion - e * (motion.dot(e) / ee);
+            if (enter(start, move, t)) {
+                const float along = (motion * t - p).dot(e) / ee;
+                if (along >= 0 && along <= 1) {
+                    best = t;
+                    normal = (motion * t - (p + e * along)).normalized();
+                }
+            }
+        }
+        if (enter(-p, motion, t)) {
+            best = t;
+            normal = (motion * t - p).normalized();
+        }
+    }
+    if (best > 1) return false;
+    fraction = best;
+    return true;
+}
+
 // Bullet sweeps a shape through a triangle mesh one triangle at a time, a time-of-impact search
 // each, and reports nothing for a triangle the shape moves away from. A triangle wholly behind
 // the capsule along the sweep is such a one, so it is passed over before that search: the rising
@@ -127,8 +231,13 @@ struct MeshSweep final : btTriangleConvexcastCallback {
     btVector3 direction;
     float behind;  // a corner projecting below this along `direction` lies behind the capsule
     bool upright;  // neither the capsule nor the mesh is turned
+    // Straight up or down, the capsule leads with one cap: its centre at the start and the
+    // radius a triangle beyond that centre meets.
+    bool vertical;
+    btVector3 lead;
+    float leadRadius;
 
-    MeshSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+    MeshSweep(const btCapsuleShape* shape, const btTransform& from, const btTransform& to,
               btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* object,
               const btVector3& direction, float rearmost)
         : btTriangleConvexcastCallback(shape, from, to, object->getWorldTransform(),
@@ -138,7 +247,10 @@ struct MeshSweep final : btTriangleConvexcastCallback {
           direction(direction),
           behind(rearmost - m_triangleCollisionMargin),
           upright(IsIdentity(from.getBasis()) && IsIdentity(to.getBasis()) &&
-                  IsIdentity(m_triangleToWorld.getBasis())) {}
+                  IsIdentity(m_triangleToWorld.getBasis())),
+          vertical(direction.x() == 0 && direction.z() == 0),
+          lead(from.getOrigin() + direction * shape->getHalfHeight()),
+          leadRadius(shape->getRadius() + m_triangleCollisionMargin) {}
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
         for (int i = 0; i < 3; ++i)
@@ -155,6 +267,7 @@ struct MeshSweep final : btTriangleConvexcastCallback {
             btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
             return;
         }
+        if (vertical && LeadingCapMeets(triangle, partId, triangleIndex)) return;
         btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
         shape.setMargin(m_triangleCollisionMargin);
         btConvexCast::CastResult cast;
@@ -167,6 +280,26 @@ struct MeshSweep final : btTriangleConvexcastCallback {
             return;
         cast.m_normal.normalize();
         reportHit(cast.m_normal, cast.m_hitPoint, cast.m_fraction, partId, triangleIndex);
+    }
+
+    // A triangle wholly beyond the leading cap's centre can only be met by that cap, a sphere,
+    // which is found in closed form. False when the triangle is not such a one.
+    bool LeadingCapMeets(const btVector3* triangle, int partId, int triangleIndex) {
+        btVector3 corner[3];
+        for (int i = 0; i < 3; ++i) {
+            corner[i] = m_triangleToWorld * triangle[i] - lead;
+            if (corner[i].dot(direction) < 0) return false;
+        }
+        const btVector3 face = (corner[1] - corner[0]).cross(corner[2] - corner[0]);
+        if (face.length2() <= 1e-10f) return false;
+        const btVector3 motion = m_convexShapeTo.getOrigin() - m_convexShapeFrom.getOrigin();
+        float fraction = 1;
+        btVector3 normal;
+        if (SphereMeetsTriangle(corner, face, leadRadius, motion, fraction, normal) &&
+            fraction < m_hitFraction)
+            reportHit(normal, lead + motion * fraction - normal * leadRadius, fraction, partId,
+                      triangleIndex);
+        return true;
     }
 
     btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,

@@ -1,4 +1,5 @@
 // The character capsule on a triangle-mesh floor and against walls.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -166,6 +167,81 @@ TEST_F(CharacterTest, OtherCharactersBlockIt) {
     for (int i = 0; i < 30; ++i)
         other->Move(Vec3(0.2f, 0, 0));
     EXPECT_LT(other->transform()->position().x, -1 + 0.01f);
+}
+
+// A capsule dropped straight down (or thrown straight up) onto a mesh meets it with its lower (or
+// upper) cap: resting on a face, an edge or a corner, the cap's centre is the sweep radius from
+// the nearest point of the triangles, and past that radius from the edge it falls by.
+TEST_F(PhysicsTest, ACapsuleMovedStraightDownOrUpMeetsMeshFacesEdgesAndCornersWithItsCap) {
+    struct Row {
+        const char* what;
+        float x, z;
+        float tilt;          // degrees the plate slopes up along x (0: level)
+        bool up;             // thrown up against the plate's underside instead of dropped onto it
+        float start = 1.5f;  // how far the leading cap's centre starts from the plate
+    };
+    const Row rows[] = {
+        {"face", 0, 0, 0, false},
+        {"face just inside the edge", 0.99f, 0, 0, false},
+        {"edge", 1.3f, 0, 0, false},
+        {"corner", 1.2f, -1.2f, 0, false},
+        {"edge far out", 1.45f, 0, 0, false},
+        {"just past the edge", 1.56f, 0, 0, false},
+        {"sloping face", 0, 0, 20, false},
+        // Closer than the sweep radius by less than a push out of the plate would take.
+        {"already touching", 0, 0, 0, false, 0.55f - 5e-5f},
+        {"underside", 0, 0.5f, 0, true},
+        {"underside edge", 0, 1.3f, 0, true},
+        {"just past the underside's edge", 0, 1.56f, 0, true},
+    };
+    constexpr float kPlate = 1;  // the plate's level at x = 0, 2 x 2 units round the origin
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = nullptr;
+        world = std::make_unique<World>();
+        const float slope = std::tan(row.tilt * Deg2Rad);
+        std::vector<Vec3> corners;
+        for (float cx : {-1.f, 1.f})
+            for (float cz : {-1.f, 1.f})
+                corners.emplace_back(cx, kPlate + cx * slope, cz);
+        auto* plate = Object("plate", Vec3(0))->AddComponent<MeshCollider>();
+        plate->SetMesh(corners, {0, 1, 2, 2, 1, 3});
+        const float halfCore = 0.5f;  // the fixture's capsule: 2 high, radius 0.5
+        const float startY = row.up ? kPlate - halfCore - row.start : kPlate + halfCore + row.start;
+        CharacterController* cc = Character(Vec3(row.x, startY, row.z));
+        Step();
+        int flags = 0;
+        float farthest = startY;  // the farthest it got along its way
+        for (int i = 0; i < 16; ++i) {
+            flags |= cc->Move(Vec3(0, row.up ? 0.2f : -0.2f, 0));
+            const float y = cc->transform()->position().y;
+            farthest = row.up ? std::max(farthest, y) : std::min(farthest, y);
+        }
+
+        const Vec3 at = cc->transform()->position();
+        const float reach = cc->radius + cc->skinWidth;
+        if (std::abs(row.x) - 1 >= reach || std::abs(row.z) - 1 >= reach) {
+            EXPECT_EQ(flags, CollisionNone);
+            EXPECT_TRUE(row.up ? at.y > kPlate + 1 : at.y < kPlate - 1) << at.y;
+            continue;
+        }
+        EXPECT_EQ(flags, row.up ? CollisionAbove : CollisionBelow);
+        // The cap's centre ends the sweep radius and the 1 mm left after a hit away from the
+        // plate's nearest point.
+        const Vec3 cap = at + Vec3(0, row.up ? halfCore : -halfCore, 0);
+        float away = 0;
+        if (row.tilt != 0) {
+            const float angle = row.tilt * Deg2Rad;
+            away = std::abs(
+                glm::dot(cap - Vec3(0, kPlate, 0), Vec3(-std::sin(angle), std::cos(angle), 0)));
+        } else {
+            const Vec3 nearest(std::clamp(cap.x, -1.f, 1.f), kPlate, std::clamp(cap.z, -1.f, 1.f));
+            away = glm::length(cap - nearest);
+        }
+        EXPECT_NEAR(away, reach + 1e-3f, 1e-4f);
+        // Never into the plate and pushed back out.
+        EXPECT_NEAR(farthest, at.y, 2e-3f);
+    }
 }
 
 }  // namespace
