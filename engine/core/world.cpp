@@ -27,6 +27,14 @@ std::vector<Handle<GameObject>> CollectTree(GameObject* root, T&& filter) {
 
 World::World() : state_(std::make_unique<State>()) {
     if (g_current) Log::Warning("a second world was created; it replaces the current one");
+    Open();
+}
+
+World::World(Aside) : state_(std::make_unique<State>()), before_(g_current) {
+    Open();
+}
+
+void World::Open() {
     g_current = this;
     auto persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     persistent->loaded_ = true;
@@ -57,7 +65,7 @@ World::~World() {
         op.building.reset();
     state_->scenes.clear();
     state_->systems.clear();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) g_current = before_;
 }
 
 World* World::Current() {

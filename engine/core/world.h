@@ -39,6 +39,11 @@ struct FrameTimes;
 class World {
 public:
     World();
+    /// A world built beside the current one for the life of a scope (a level checked while the
+    /// game runs): current while it lives, the one before it current again once it is gone. It
+    /// must go before the world it was built beside.
+    struct Aside {};
+    explicit World(Aside);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -91,6 +96,7 @@ public:
     State& state() { return *state_; }
 
 private:
+    void Open();
     void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system);
     EngineSystem* FindSystem(std::type_index type) const;
     std::vector<EngineSystem*> SystemsSnapshot() const;
@@ -108,6 +114,7 @@ private:
 
     std::unique_ptr<State> state_;
     Scene* persistent_ = nullptr;
+    World* before_ = nullptr;  // current again when this one goes (a world built aside)
     bool quitting_ = false;
 };
 

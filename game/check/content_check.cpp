@@ -202,17 +202,6 @@ std::vector<std::string> PrefabTextFaults(const std::string& label, const std::s
     return faults;
 }
 
-std::vector<std::string> LevelTextFaults(const std::string& label, const std::string& resourcePath,
-                                         const std::string& text) {
-    std::vector<std::string> faults;
-    std::shared_ptr<qv::Prefab> prefab = Build(label, resourcePath, text, "level", faults);
-    if (!prefab) return faults;
-    if (!prefab->root->GetComponent<Road>())
-        faults.push_back(label + ": /components: the level's root has no Road");
-    FinaleFaults(label, *prefab->root, faults);
-    return faults;
-}
-
 std::vector<std::string> LevelFaults(const std::filesystem::path& file) {
     // A file named on the checker's command line, anywhere on disk.
     std::ifstream in(file, std::ios::binary);
@@ -233,16 +222,16 @@ std::vector<std::string> ShippedLevelFaults(int level) {
 std::vector<std::string> LevelFaults(const std::string& label, const std::string& resourcePath,
                                      const std::string& text) {
     std::vector<std::string> faults;
-    // The level is built in a world of its own unless the caller has one.
-    std::unique_ptr<qv::World> world;
-    if (!qv::World::Current()) world = std::make_unique<qv::World>();
+    // The level is built and stepped in a world of its own, beside the game's when one runs (live
+    // reload): nothing of it reaches the game's world, which is current again once it is gone.
+    qv::World aside{qv::World::Aside{}};
     std::shared_ptr<qv::Prefab> prefab = Build(label, resourcePath, text, "level", faults);
     if (!prefab) return faults;
     qv::GameObject* level = nullptr;
     {
         LogCollector log(faults);
         level = qv::Instantiate(prefab->root.get());
-        qv::World::Current()->Step(1.0 / 60);
+        aside.Step(1.0 / 60);
     }
     Road* road = level->GetComponent<Road>();
     if (!road) {
@@ -342,22 +331,34 @@ std::vector<std::string> PlotFaults(const std::string& label, qv::GameObject& ma
     return faults;
 }
 
+std::vector<std::string> CityMapFaults(const std::string& label, const std::string& resourcePath,
+                                       const std::string& text) {
+    std::vector<std::string> faults;
+    // Built in a world of its own, as a level is (a running game's is left alone).
+    qv::World aside{qv::World::Aside{}};
+    std::shared_ptr<qv::Prefab> prefab = Build(label, resourcePath, text, "city map", faults);
+    if (!prefab) return faults;
+    LogCollector log(faults);
+    qv::GameObject* map = qv::Instantiate(prefab->root.get());
+    aside.Step(1.0 / 60);
+    for (const auto& found : {CityFaults(label, *map), PlotFaults(label, *map)})
+        faults.insert(faults.end(), found.begin(), found.end());
+    qv::DestroyImmediate(map);
+    return faults;
+}
+
 std::vector<std::string> ShippedCityFaults() {
     std::vector<std::string> faults;
     for (int number = 1;
          qv::Resources::Exists(typeid(qv::Prefab), CityGroup::CityResourcePath(number)); ++number) {
-        std::unique_ptr<qv::World> world;
-        if (!qv::World::Current()) world = std::make_unique<qv::World>();
-        LogCollector log(faults);
         const std::string path = CityGroup::CityResourcePath(number);
-        auto prefab = qv::Resources::Load<qv::Prefab>(path);
-        if (!prefab || !prefab->root) continue;  // the loader said why
-        qv::GameObject* map = qv::Instantiate(prefab->root.get());
-        qv::World::Current()->Step(1.0 / 60);
-        for (const auto& found :
-             {CityFaults(path + ".json", *map), PlotFaults(path + ".json", *map)})
-            faults.insert(faults.end(), found.begin(), found.end());
-        qv::DestroyImmediate(map);
+        std::string text;
+        if (!qv::AssetFiles::Read("Resources/" + path + ".json", text)) {
+            faults.push_back(path + ".json: cannot be read");
+            continue;
+        }
+        const auto found = CityMapFaults(path + ".json", path, text);
+        faults.insert(faults.end(), found.begin(), found.end());
     }
     return faults;
 }

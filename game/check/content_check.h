@@ -21,14 +21,9 @@ namespace check {
 /// The faults of one level file: the format (read by the prefab loader, whose messages name the
 /// file and the JSON pointer), the road (its parts joined, every row standing on it, every gate
 /// row spanning it) and the finale (exactly one). Prefabs the level names come from the assets.
+/// The level is built in a world of its own, so a running game (live reload) may ask too.
 std::vector<std::string> LevelFaults(const std::string& label, const std::string& resourcePath,
                                      const std::string& text);
-/// The faults a level's text shows without building it in a world: its format and references
-/// (the prefab loader's messages), a `Road` at its root and one finish line. For a game that is
-/// running (live reload), where building the level and stepping a world of its own is not an
-/// option.
-std::vector<std::string> LevelTextFaults(const std::string& label, const std::string& resourcePath,
-                                         const std::string& text);
 /// The format faults of any prefab's text (a road element, a city map, a screen).
 std::vector<std::string> PrefabTextFaults(const std::string& label, const std::string& resourcePath,
                                           const std::string& text);
@@ -46,6 +41,10 @@ bool GatesSpanRoad(std::vector<std::pair<float, float>> spans, float roadHalfWid
 /// The faults of a city map built in the world (`label` names its file): every townsperson's
 /// patrol point on the walkable area, and every leg of the loop walkable to its end.
 std::vector<std::string> CityFaults(const std::string& label, qv::GameObject& map);
+/// The faults of a city map's text: its format, then, built in a world of its own, those of
+/// CityFaults and PlotFaults.
+std::vector<std::string> CityMapFaults(const std::string& label, const std::string& resourcePath,
+                                       const std::string& text);
 /// The same for every shipped city map.
 std::vector<std::string> ShippedCityFaults();
 

@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/check/content_check.h"
+#include "game/city/city_group.h"
 #include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/scene_id.h"
@@ -39,6 +40,13 @@ constexpr const char* kRoadPrefabs = "Prefabs/Road/";
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
+}
+
+/// A city map, one of those the city shows.
+bool IsCityMap(const std::string& resource) {
+    for (int n = 1; qv::Resources::Exists(typeid(qv::Prefab), CityGroup::CityResourcePath(n)); ++n)
+        if (resource == CityGroup::CityResourcePath(n)) return true;
+    return false;
 }
 
 void RestartLevel() {
@@ -150,30 +158,11 @@ void LiveReload::Update() {
         Apply(name);
 }
 
-std::string LiveReload::ToastText(const std::string& message) {
-    // "FILE: /a/b/field: what" shows as "FILE: field: what"; the whole message is on the
-    // terminal.
-    std::string text = message;
-    const size_t file = text.find(": /");
-    if (file != std::string::npos) {
-        const size_t end = text.find(": ", file + 2);
-        const size_t last = text.rfind('/', end);
-        if (end != std::string::npos && last != std::string::npos && last > file)
-            text = text.substr(0, file + 2) + text.substr(last + 1);
-    }
-    constexpr size_t kToastChars = 56;  // two lines of the toast's card
-    if (text.size() > kToastChars) {
-        const size_t space = text.rfind(' ', kToastChars - 3);
-        text = text.substr(0, space > kToastChars / 2 ? space : kToastChars - 3) + "...";
-    }
-    return text;
-}
-
 void LiveReload::Say(const std::string& message) {
     lastMessage = message;
     // On the terminal too, whether or not this build logs: the designer is watching it.
     std::fprintf(stderr, "live reload: %s\n", message.c_str());
-    ToastOverlay::Show(ToastText(message));
+    ToastOverlay::Show(message);
 }
 
 void LiveReload::Apply(const std::string& file) {
@@ -188,10 +177,26 @@ void LiveReload::Apply(const std::string& file) {
     const bool level = StartsWith(resource, "Levels/");
     const bool prefab = StartsWith(resource, "Prefabs/");
     std::vector<std::string> faults;
+    const bool roadPrefab = StartsWith(resource, kRoadPrefabs);
     if (level) {
-        faults = check::LevelTextFaults(shown, resource, text);
+        // The whole check, the level built aside from the game: road, rows, finish.
+        faults = check::LevelFaults(shown, resource, text);
+    } else if (IsCityMap(resource)) {
+        // Its walks and plots too, the map built aside from the game.
+        faults = check::CityMapFaults(shown, resource, text);
     } else if (prefab) {
         faults = check::PrefabTextFaults(shown, resource, text);
+        // A road element is part of the level on the road: that level, built with it, must
+        // pass too (a narrower gate leaves its row with a gap).
+        const std::string onTheRoad = roadPrefab && faults.empty() ? LevelOnTheRoad() : "";
+        std::string levelText;
+        if (!onTheRoad.empty() &&
+            qv::AssetFiles::Read("Resources/" + onTheRoad + ".json", levelText)) {
+            qv::Resources::Unload<qv::Prefab>(resource);
+            faults = check::LevelFaults(
+                std::filesystem::path(onTheRoad).filename().string() + ".json with " + shown,
+                onTheRoad, levelText);
+        }
     } else if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
         faults.push_back(shown + ": not valid JSON");
     }
@@ -211,7 +216,7 @@ void LiveReload::Apply(const std::string& file) {
     }
 
     ++reloads;
-    if (level || StartsWith(resource, kRoadPrefabs)) {
+    if (level || roadPrefab) {
         qv::Resources::Unload<qv::Prefab>(resource);
         const std::string onTheRoad = LevelOnTheRoad();
         // A road element is part of every level: the level on the road is built again with it.

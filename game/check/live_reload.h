@@ -35,10 +35,6 @@ public:
     /// Applies a change of the content file `file` ("Levels/level031.json", below Resources/).
     void Apply(const std::string& file);
 
-    /// What the toast shows of a message: a format fault's JSON pointer cut to its last field,
-    /// and no more than fits the card.
-    static std::string ToastText(const std::string& message);
-
     /// The folders whose Resources/ are watched: the assets folder (not an archive) and the
     /// overlay.
     static std::vector<std::filesystem::path> WatchedRoots();

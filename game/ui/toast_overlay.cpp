@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/core/input.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
+#include "engine/render/font.h"
 #include "engine/services/java_bridge.h"
 #include "engine/ui/gui.h"
 
@@ -26,7 +29,7 @@ void ToastOverlay::Show(const std::string& message) {
     if (ShuttingDown()) return;
     if (ToastOverlay* overlay = Instance()) {
         overlay->message_ = message;
-        overlay->remaining_ = kShowSeconds;
+        overlay->remaining_ = overlay->Current().lines.size() > 1 ? kLongSeconds : kShowSeconds;
     }
 }
 
@@ -54,26 +57,135 @@ void ToastOverlay::LateUpdate() {
 }
 
 namespace {
-float TextSize() {
-    return std::round(float(qv::Screen::height()) / 36);
+
+using Measure = std::function<float(const std::string&)>;
+
+size_t NextChar(const std::string& s, size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        ++i;
+    return i;
 }
+
+// Lines of `text` no wider than `maxWidth`, broken between words; a word wider than a line
+// (a JSON pointer) is broken after its last '/' that fits, or else after its last letter that
+// does. Nothing of the text is left out.
+std::vector<std::string> Wrap(const std::string& text, float maxWidth, const Measure& width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (width(joined) <= maxWidth) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        while (width(word) > maxWidth) {
+            size_t fits = 0, slash = 0;
+            for (size_t i = NextChar(word, 0); i <= word.size(); i = NextChar(word, i)) {
+                if (width(word.substr(0, i)) > maxWidth) break;
+                fits = i;
+                if (word[i - 1] == '/') slash = i;
+            }
+            const size_t cut = slash ? slash : fits ? fits : NextChar(word, 0);
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        line = word;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
-qv::Rect ToastOverlay::CardRect() {
-    const float w = float(qv::Screen::width());
-    const float h = float(qv::Screen::height());
-    const float cardW = std::round(w * 0.72f);
-    const float cardH = std::round(TextSize() * 2.4f);
-    // A little above the banner's strip: the screens' bottom buttons stand higher.
-    const float y = float(qv::Screen::reservedBottom()) + std::round(h * 0.02f);
-    return {std::round((w - cardW) / 2), y, cardW, cardH};
+float ToastOverlay::MinTextSize(int height) {
+    return std::round(float(height) / 52);
 }
 
-void ToastOverlay::Draw(float alpha) const {
-    const qv::Rect at = CardRect();
-    const float textSize = TextSize();
+ToastOverlay::Layout ToastOverlay::LayOut(const std::string& message, int width, int height,
+                                          qv::SafeInsets safe, int reservedBottom) {
+    const float w = float(width), h = float(height);
+    const float fullSize = std::round(h / 36);
+    const float left = std::max(0.f, safe.left);
+    const float safeWidth = std::max(1.f, w - left - std::max(0.f, safe.right));
+    // A short message on a card of a fixed width; a long one may take the safe area's.
+    const float narrow = std::min(std::round(w * 0.72f), safeWidth);
+    const float wide = std::max(narrow, std::round(safeWidth * 0.96f));
+    // A little above the banner's strip: the screens' bottom buttons stand higher.
+    const float y =
+        std::max(float(reservedBottom), std::max(0.f, safe.bottom)) + std::round(h * 0.02f);
+    auto font = qv::Font::Default(true);
+    auto measureAt = [&font](float size) -> Measure {
+        return [&font, size](const std::string& s) {
+            return font ? font->Measure(s, size).x : float(s.size()) * size * 0.6f;
+        };
+    };
+    auto lineHeight = [&font](float size) { return font ? font->LineHeight(size) : size * 1.2f; };
+
+    Layout out;
+    // What fits the short toast's pill (two lines at most, across its whole width) is drawn in
+    // it.
+    out.textSize = fullSize;
+    out.lineHeight = lineHeight(fullSize);
+    out.lines = Wrap(message, narrow, measureAt(fullSize));
+    if (out.lines.size() <= 2) {
+        out.card = {std::round(left + (safeWidth - narrow) / 2), y, narrow,
+                    std::round(fullSize * 2.4f)};
+        out.text = out.card;
+        return out;
+    }
+    // Else a taller card with a margin around the lines: as wide as the short one while three
+    // lines hold the message, then as wide as the safe area, then with smaller text, down to
+    // what is still read at a glance; below that the card takes more lines.
+    float cardW = narrow, size = fullSize;
+    for (;; --size) {
+        for (float tryW : {narrow, wide}) {
+            cardW = tryW;
+            out.lines = Wrap(message, cardW - 1.6f * size, measureAt(size));
+            if (int(out.lines.size()) <= kMaxLines) break;
+        }
+        if (int(out.lines.size()) <= kMaxLines || size <= MinTextSize(height)) break;
+    }
+    out.textSize = size;
+    out.lineHeight = lineHeight(size);
+    const float cardH = std::round(float(out.lines.size()) * out.lineHeight + size * 1.2f);
+    out.card = {std::round(left + (safeWidth - cardW) / 2), y, cardW, cardH};
+    out.text = {out.card.x + 0.8f * size, y, cardW - 1.6f * size, cardH};
+    return out;
+}
+
+const ToastOverlay::Layout& ToastOverlay::Current() {
+    const Window now{message_, qv::Screen::width(), qv::Screen::height(),
+                     qv::Screen::reservedBottom(), qv::Screen::safeInsets()};
+    if (!(now == laidOutFor_)) {
+        layout_ = LayOut(message_, now.width, now.height, now.safe, now.reservedBottom);
+        laidOutFor_ = now;
+    }
+    return layout_;
+}
+
+qv::Rect ToastOverlay::CardRect() {
+    ToastOverlay* overlay = Live();
+    return overlay ? overlay->Current().card
+                   : LayOut("", qv::Screen::width(), qv::Screen::height(), qv::Screen::safeInsets(),
+                            qv::Screen::reservedBottom())
+                         .card;
+}
+
+void ToastOverlay::Draw(float alpha) {
+    const Layout& layout = Current();
+    const qv::Rect at = layout.card;
     const float cardW = at.width, cardH = at.height, x = at.x, y = at.y;
-    const float r = std::round(cardH / 2);
+    // Round ends on a one-line card, round corners on a taller one.
+    const float r = layout.lines.size() <= 1
+                        ? std::round(cardH / 2)
+                        : std::min(std::round(cardH / 2), std::round(layout.textSize * 1.2f));
     const qv::Color card(0.16f, 0.17f, 0.2f, 0.92f * alpha);
     // A pill: full-width middle, then one-pixel rows narrowing into round ends. The rows never
     // overlap, so the translucent card has one even tone.
@@ -90,7 +202,10 @@ void ToastOverlay::Draw(float alpha) const {
     // Rows between the rounded top and bottom of the ends.
     qv::Gui::Box(qv::Rect(x, y + r, r, std::max(0.f, cardH - 2 * r)), card);
     qv::Gui::Box(qv::Rect(x + cardW - r, y + r, r, std::max(0.f, cardH - 2 * r)), card);
-    qv::Gui::Label(qv::Rect(x, y, cardW, cardH), message_, textSize, qv::Color(1, 1, 1, alpha),
+    std::string text;
+    for (const std::string& line : layout.lines)
+        text += (text.empty() ? "" : "\n") + line;
+    qv::Gui::Label(layout.text, text, layout.textSize, qv::Color(1, 1, 1, alpha),
                    qv::TextAnchor::MiddleCenter, true);
 }
 

@@ -1,6 +1,8 @@
 // Live reload (--watch) under a running game: a level file edited on disk mid-run is built
-// again under the character, which keeps running from where it was; an edit with a fault is
-// refused with the checker's message on screen and the game plays on with the level it had.
+// again under the character, which keeps running from where it was; an edit with a fault (the
+// whole checker's, the level or city map built aside from the game) is refused with the
+// checker's message on screen and the game plays on with the level it had; a city map edited
+// starts the level again with the new map.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,10 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/navigation/navigation.h"
+#include "game/ads/base_ads_manager.h"
 #include "game/check/live_reload.h"
+#include "game/city/life/patrol_npc.h"
 #include "game/core/game_manager.h"
 #include "game/level/gameplay.h"
 #include "game/level/road.h"
@@ -76,10 +81,17 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
     auto* watcher = FindObjectOfType<game::LiveReload>();
     ASSERT_NE(watcher, nullptr) << "--watch installs live reload";
     ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30));
+    // The run goes on past the moment the first app-open ad loads, which would cover it.
+    ASSERT_NE(game::BaseAdsManager::INSTANCE(), nullptr);
+    game::BaseAdsManager::INSTANCE()->NotShowOpenAd();
     game.Frames(10);
     ASSERT_TRUE(game.Tap("StartButton"));
+    // Along the left gates' middle, clear of the seam between two gates (where which one a body
+    // takes is a tie).
     game.PointerDown(game.ScreenCentre());
-    game.Seconds(1.5);
+    game.Seconds(0.5);
+    game.Drag(game.ScreenCentre(), game.ScreenCentre() - Vec2(150, 0), 0.1);
+    game.Seconds(0.7);
     GameObject* player = game.Find("PlayerController");
     ASSERT_NE(player, nullptr);
     auto* pc = player->GetComponent<game::PlayerController>();
@@ -122,9 +134,27 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         EXPECT_FLOAT_EQ(width, 2.5f);
     EXPECT_TRUE(RoadHasGate("+77")) << "the level's own edit stays";
     EXPECT_TRUE(pc->enabled()) << "and the run goes on";
+    // Its reach made narrower, every row of two height gates would leave a gap: refused, with
+    // the level on the road named, and the gates stay as they were.
+    const std::string narrower = Replaced(gate, "\"size\": [\n    3.0,", "\"size\": [\n    2.6,");
+    ASSERT_NE(narrower, gate);
+    WriteText(gatePrefab, Replaced(narrower, "2.7,", "2.5,"));
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == 1; }, 3)) << watcher->lastMessage;
+    EXPECT_EQ(watcher->lastMessage.rfind("level001.json with TallGate.json: Row1: the gate row at "
+                                         "z 13.9 does not span the road",
+                                         0),
+              0u)
+        << watcher->lastMessage;
+    EXPECT_EQ(watcher->reloads, 2);
+    for (float width : panelWidths())
+        EXPECT_FLOAT_EQ(width, 2.5f);
+    WriteText(gatePrefab, Replaced(gate, "2.7,", "2.5,"));
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 3; }, 3)) << watcher->lastMessage;
+    EXPECT_TRUE(pc->enabled()) << "the run goes on";
 
-    // Edits with faults: a misspelt field (the loader's message names the place), then a file
-    // cut short. The game keeps the level it has and plays on.
+    // Edits with faults: a misspelt field (the loader's message names the place), a file cut
+    // short, a gate moved so that its row leaves a gap, a gate moved off the road (both found
+    // on the level built aside from the game). The game keeps the level it has and plays on.
     struct Broken {
         std::string text, said;
     };
@@ -133,6 +163,10 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
          "level001.json: /children/1/children/1/children/0/overrides/#TallGate/calculaton: "
          "unknown field"},
         {shipped.substr(0, shipped.size() / 2), "level001.json"},
+        {Replaced(shipped, "[\n        -1.5,", "[\n        -1.8,"),
+         "level001.json: Row1: the gate row at z 13.9 does not span the road"},
+        {Replaced(shipped, "[\n        1.5,", "[\n        6.5,"),
+         "level001.json: Right at z 13.9 stands 3.50 off the road's edge"},
     };
     for (const Broken& b : broken) {
         SCOPED_TRACE(b.said);
@@ -141,9 +175,9 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         WriteText(level, b.text);
         ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == refused + 1; }, 3));
         EXPECT_EQ(watcher->lastMessage.rfind(b.said, 0), 0u) << watcher->lastMessage;
-        EXPECT_EQ(game::ToastOverlay::Instance()->message(),
-                  game::LiveReload::ToastText(watcher->lastMessage));
-        EXPECT_EQ(watcher->reloads, 2);
+        EXPECT_EQ(game::ToastOverlay::Instance()->message(), watcher->lastMessage)
+            << "the message is shown whole";
+        EXPECT_EQ(watcher->reloads, 3);
         EXPECT_TRUE(RoadHasGate("+77")) << "the level built before stays";
         game.Seconds(0.5);
         EXPECT_GT(player->transform()->position().z, at) << "the run goes on";
@@ -160,7 +194,7 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         text = Replaced(text, from, to);
     ASSERT_GT(player->transform()->position().z, 10) << "well past the short road's end";
     WriteText(level, text);
-    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 3; }, 3)) << watcher->lastMessage;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 4; }, 3)) << watcher->lastMessage;
     game.PointerUp();
     // The scene is loaded again: a new character waits at the start.
     ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
@@ -175,7 +209,8 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
                                    "tests/game/level/check_fixtures/unfinishable_task/Resources/"
                                    "MissionData.json",
                                table);
-    ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == 3; }, 3));
+    const int refusedTables = watcher->refused;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == refusedTables + 1; }, 3));
     EXPECT_EQ(watcher->lastMessage.rfind("MissionData.json: /missionList/2/missionCount: task "
                                          "type 3 can never be finished",
                                          0),
@@ -183,30 +218,45 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
         << watcher->lastMessage;
     // Taken away again: the shipped table is read, and the level starts again with it.
     std::filesystem::remove(table);
-    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 4; }, 3)) << watcher->lastMessage;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == 5; }, 3)) << watcher->lastMessage;
     EXPECT_EQ(watcher->lastMessage, "reloaded MissionData.json");
     ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
-    std::filesystem::remove_all(overlay);
-}
+    pc = game.Find("PlayerController")->GetComponent<game::PlayerController>();
 
-TEST(LiveReload, TheToastShowsTheFaultShortEnoughForItsCard) {
-    struct Case {
-        const char* message;
-        const char* shown;
+    // A city map, read as the level starts: one that sends a townsperson's walk off the
+    // walkable area is refused with the checker's message (the map built aside from the game,
+    // whose level stays); a sound one starts the level again with the map as edited.
+    auto townspersonSpeed = [] {
+        for (auto* npc : FindObjectsOfType<game::PatrolNpc>(true))
+            if (npc->gameObject()->name == "Npc0")
+                if (auto* agent = npc->GetComponent<NavMeshAgent>()) return agent->speed;
+        return 0.f;
     };
-    const Case cases[] = {
-        {"reloaded level031.json", "reloaded level031.json"},
-        {"level031.json: /children/1/overrides/#TallGate/calculaton: unknown field",
-         "level031.json: calculaton: unknown field"},
-        {"level031.json: /components/0/playerBornPos: unresolved reference \"X\"",
-         "level031.json: playerBornPos: unresolved reference \"X\""},
-        {"level031.json: the level has 0 finish lines (one is needed)",
-         "level031.json: the level has 0 finish lines (one is..."},
-        {"level031.json: malformed JSON at line 209, column 4 (byte 3414): syntax error",
-         "level031.json: malformed JSON at line 209, column 4..."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(game::LiveReload::ToastText(c.message), c.shown);
+    EXPECT_FLOAT_EQ(townspersonSpeed(), 2.9f) << "the city of the level, as shipped";
+    const auto cityMap = overlay / "Resources" / "Prefabs" / "City1.json";
+    const std::string city =
+        ReadText(std::filesystem::path(QV_SOURCE_ASSETS_DIR) / "Resources/Prefabs/City1.json");
+    const std::string patrolPoint = "\"P1\",\n       \"position\": [\n        -19,";
+    ASSERT_NE(city.find(patrolPoint), std::string::npos);
+    WriteText(cityMap,
+              Replaced(city, patrolPoint, "\"P1\",\n       \"position\": [\n        -90,"));
+    const int refusedMaps = watcher->refused, reloadsBefore = watcher->reloads;
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->refused == refusedMaps + 1; }, 5));
+    EXPECT_EQ(watcher->lastMessage,
+              "City1.json: Npc0: the walk from patrol point 0 to the next cannot be made");
+    EXPECT_EQ(game::ToastOverlay::Instance()->message(), watcher->lastMessage);
+    game.Frames(5);
+    EXPECT_EQ(watcher->reloads, reloadsBefore);
+    EXPECT_EQ(game.Find("PlayerController")->GetComponent<game::PlayerController>(), pc)
+        << "the level did not start again";
+    ASSERT_NE(city.find("\"speed\": 2.9"), std::string::npos);
+    WriteText(cityMap, Replaced(city, "\"speed\": 2.9", "\"speed\": 3.7"));
+    ASSERT_TRUE(game.RunUntil([&] { return watcher->reloads == reloadsBefore + 1; }, 5))
+        << watcher->lastMessage;
+    EXPECT_EQ(watcher->lastMessage, "reloaded City1.json");
+    ASSERT_TRUE(game.RunUntil([&] { return StartShownBy(game, pc); }, 10));
+    EXPECT_FLOAT_EQ(townspersonSpeed(), 3.7f) << "the level's city is the edited map";
+    std::filesystem::remove_all(overlay);
 }
 
 }  // namespace

@@ -78,9 +78,10 @@ TEST_F(ContentCheckTest, EachFaultOfALevelIsReportedWithItsFileAndPlace) {
     }
 }
 
-TEST_F(ContentCheckTest, ARunningGameThatLogsNothingStillHearsTheLoadersFaults) {
-    // What live reload asks before it takes a changed file: the text alone, in a game whose
-    // log is off (as in a release build).
+TEST_F(ContentCheckTest, ARunningGameThatLogsNothingHearsEveryFaultAndKeepsItsWorld) {
+    // What live reload asks before it takes a changed file, in a game whose log is off (as in a
+    // release build): the whole check, the level built in a world of its own while the game's
+    // world is current.
     struct Case {
         const char* file;
         const char* said;  // "" for none
@@ -90,7 +91,12 @@ TEST_F(ContentCheckTest, ARunningGameThatLogsNothingStillHearsTheLoadersFaults) 
         {"bad_format.json", "bad_format.json: /children/1/components/0/widht: "},
         {"broken_reference.json", "broken_reference.json: /components/0/playerBornPos: "},
         {"no_finish.json", "no_finish.json: the level has 0 finish lines"},
+        {"gate_gap.json", "gate_gap.json: Row1: the gate row at z 13.8 does not span the road"},
+        {"off_road.json", "off_road.json: Gem at z 21.6 stands 2.00 off the road's edge"},
     };
+    qv::GameObject* mine = qv::GameObject::Create("TheGamesOwn");
+    Frames(1);
+    const size_t roots = mine->scene()->GetRootGameObjects().size();
     const bool logging = qv::Log::Enabled();
     qv::Log::SetEnabled(false);
     for (const Case& c : cases) {
@@ -98,8 +104,9 @@ TEST_F(ContentCheckTest, ARunningGameThatLogsNothingStillHearsTheLoadersFaults) 
         std::ifstream in(Fixtures() / c.file);
         std::stringstream text;
         text << in.rdbuf();
-        const std::string faults =
-            Joined(check::LevelTextFaults(c.file, "Levels/fixture", text.str()));
+        const std::string faults = Joined(check::LevelFaults(c.file, "Levels/fixture", text.str()));
+        EXPECT_EQ(qv::World::Current(), world.get()) << "the game's world is current again";
+        EXPECT_EQ(mine->scene()->GetRootGameObjects().size(), roots) << "nothing left in it";
         if (!*c.said) {
             EXPECT_EQ(faults, "");
             continue;
@@ -108,6 +115,8 @@ TEST_F(ContentCheckTest, ARunningGameThatLogsNothingStillHearsTheLoadersFaults) 
     }
     EXPECT_FALSE(qv::Log::Enabled()) << "the game's own setting is left as it was";
     qv::Log::SetEnabled(logging);
+    Frames(1);
+    EXPECT_EQ(qv::GameObject::Find("TheGamesOwn"), mine);
 }
 
 TEST_F(ContentCheckTest, GatesSpanTheRoadOnlyEdgeToEdgeWithoutGapOrOverlap) {
