@@ -550,6 +550,41 @@ std::map<std::string, std::string> BuildReport(const std::vector<StyleRun>& runs
         png("coins_cumulative.png", chart);
     }
     {
+        // The multiplier ad's path: the same runs, each won level's coins multiplied as the ad
+        // does on average, against the players who watch nothing.
+        Chart chart{"Coins held with the multiplier ad on every won level, against no ads", "coins",
+                    c.first};
+        chart.logY = true;
+        chart.yMin = 10;
+        double everything = 0;
+        for (const auto* list : {&prices.skins, &prices.hats})
+            for (const PricedThing& l : *list)
+                everything += std::max(0, l.price);
+        for (const Building& b : prices.buildings)
+            if (b.type == 0) everything += b.need;
+        auto adsBy = [](const std::vector<int>& ads) {
+            return ads.empty() ? std::string() : " (" + std::to_string(ads.back()) + " ads)";
+        };
+        std::vector<int> carelessAds;
+        const std::vector<double> carelessAdHeld =
+            c.careless ? HeldWithAds(*c.careless, prices.meanMultiplier, carelessAds)
+                       : std::vector<double>{};
+        chart.series = {
+            {"best", StyleColour(0), c.steadyHeld, Series::Kind::Line, 1.6, 5},
+            {"best + ad" + adsBy(c.adsWatched), StyleColour(0), c.adHeld, Series::Kind::Line, 2.2},
+            {"careless", StyleColour(1), c.carelessHeld, Series::Kind::Line, 1.6, 5},
+            {"careless + ad" + adsBy(carelessAds), StyleColour(1), carelessAdHeld,
+             Series::Kind::Line, 2.2},
+            {"every look and coin building: " + Num(everything) + " coins",
+             {60, 60, 60},
+             std::vector<double>(c.steadyHeld.size(), everything),
+             Series::Kind::Line,
+             1.4,
+             3},
+        };
+        png("ad_paths.png", chart);
+    }
+    {
         Chart chart{"Power at the boss (a lost level: when the run ended)", "power", c.first};
         chart.series = styleSeries([](const LevelRow& r) { return r.power; }, false);
         png("power.png", chart);
@@ -608,6 +643,11 @@ std::map<std::string, std::string> BuildReport(const std::vector<StyleRun>& runs
         "\n## Charts\n\n"
         "![coins per level](coins_per_level.png)\n\n"
         "![coins held and prices](coins_cumulative.png)\n\n"
+        "The multiplier ad's path over the levels: coins held by the steady and the careless "
+        "player when each also watches the result screen's multiplier ad on every won level "
+        "(solid, with the ads watched by the last level), against the same players watching "
+        "nothing (dashed), and what every look and coin building costs together:\n\n"
+        "![coins held with the multiplier ad](ad_paths.png)\n\n"
         "![power at the boss](power.png)\n\n"
         "![seconds per level](seconds.png)\n\n"
         "![wins](wins.png)\n\n"
