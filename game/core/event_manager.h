@@ -68,6 +68,10 @@ public:
     /// reaches the poster.
     void PostNotification(GameEvent Event_Type, qv::Component* Sender,
                           const EventParam& Param = {});
+    /// Posts through the instance (made when there is none yet); nothing once it is shut down.
+    static void Post(GameEvent Event_Type, qv::Component* Sender, const EventParam& Param = {}) {
+        if (EventManager* bus = Instance()) bus->PostNotification(Event_Type, Sender, Param);
+    }
     /// Removes the first listener equal to `onEvent`; nothing when there is none.
     void RemoveEvent(GameEvent Event_Type, const OnEvent& onEvent);
     /// Removes the event's entry with all its listeners.

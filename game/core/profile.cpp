@@ -24,16 +24,10 @@ const std::array<std::string, 22> Profile::unlock_list = {
     "skin5", "skin7", "skin1", "skin3", "skin4",  "skin6", "hat8", "hat9",
     "hat10", "hat11", "skin8", "skin9", "skin10", "skin11"};
 
-namespace {
-void Post(GameEvent e, qv::Component* sender) {
-    if (auto* bus = EventManager::Instance()) bus->PostNotification(e, sender);
-}
-}  // namespace
-
 void Profile::SetCoins(int v) {
     data.coins = v;
     needSave = true;
-    Post(GameEvent::OnCoinChange, this);
+    EventManager::Post(GameEvent::OnCoinChange, this);
 }
 
 int Profile::SaturatedAdd(int a, int b) {
@@ -50,7 +44,7 @@ void Profile::SetMoney(int v) {
     if (v >= shop.GetLowMoneyPrice() && shop.ItemShopGuideState() == 0 && shop.ItemShopUnlocked())
         shop.SetItemShopGuideState(1);
     needSave = true;
-    Post(GameEvent::OnMoneyChange, this);
+    EventManager::Post(GameEvent::OnMoneyChange, this);
 }
 
 DateTime Profile::LoginDay() const {

@@ -38,10 +38,6 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-void Post(GameEvent e, qv::Component* sender, const EventParam& param = {}) {
-    if (auto* bus = EventManager::Instance()) bus->PostNotification(e, sender, param);
-}
-
 // Takes the first queued type not already dealt in this set; 0 when there is none.
 int TakeNext(std::vector<int>& wait, const std::vector<int>& dealt) {
     auto it = std::find_if(wait.begin(), wait.end(), [&](int t) { return !Contains(dealt, t); });
@@ -238,7 +234,7 @@ void TaskManager::PushNewTask() {
     profile->SetWaitTask(std::move(wait));
     profile->SetTaskSet(profile->TaskSet() + 1);
     finishedTask = 0;
-    Post(GameEvent::OnTaskRefresh, this);
+    EventManager::Post(GameEvent::OnTaskRefresh, this);
     // Set after the post on purpose: a task list open while the set arrives clears the flag in
     // its refresh, and the new set must still count as unseen.
     profile->SetNewTask(true);
@@ -270,7 +266,7 @@ void TaskManager::RunTask(int task_type, int quantity) {
     // The count may pass the requirement; it is kept as reported, short of overflowing.
     int64_t sum = std::clamp<int64_t>(int64_t(done) + quantity, INT_MIN, INT_MAX);
     profile->SetTaskCount(int(sum), int(i));
-    Post(GameEvent::DoTask, this, int(i));
+    EventManager::Post(GameEvent::DoTask, this, int(i));
     if (sum >= taskTotalCount[i]) {
         const Mission* row = Row(task_type);
         SetTaskFinish(task_type, row ? row->rewardType : 0, taskReward[i]);
