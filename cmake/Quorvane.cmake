@@ -16,6 +16,14 @@ if(QV_SANITIZE)
     add_link_options(-fsanitize=${san})
   endforeach()
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if("address" IN_LIST QV_SANITIZE)
+    # The AddressSanitizer programs are linked at a fixed address: a position-independent one
+    # carries millions of load-time relocations (the sanitizers' metadata), which every test
+    # process paid at start (a third of a short test's time) and every link wrote out.
+    set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+    add_compile_options(-fno-pie)
+    add_link_options(-no-pie)
+  endif()
 endif()
 
 # The debug preset keeps line tables only (-g1): enough for sanitizer stack traces, a fifth
