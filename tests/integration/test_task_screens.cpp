@@ -13,11 +13,14 @@
 #include "engine/core/transform.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/level/gameplay.h"
+#include "game/run/player.h"
 #include "game/shop/shop_manager.h"
 #include "game/tasks/screens/task_card.h"
 #include "game/tasks/screens/task_finish.h"
@@ -186,6 +189,41 @@ TEST_F(TaskScreens, NeitherTheButtonNorTheHudOpensTheListDuringTheShopGuide) {
     game::ShopManager::Instance()->SetItemShopGuideState(0);
     ASSERT_TRUE(game.Tap("Canvas/TaskHUD"));
     ASSERT_TRUE(game.RunUntil([] { return SceneLoaded("Daily"); }, 5));
+}
+
+TEST_F(TaskScreens, OnceTheRunIsLostNeitherTheButtonNorTheHudOpensTheListOverTheResult) {
+    Boot();
+    ASSERT_TRUE(game.Tap("StartButton"));
+    game.PointerDown(game.ScreenCentre());
+    game.Seconds(1);
+    game.PointerUp();
+    // A gate that takes more than the body has.
+    game::Player* body = game::GameManager::Instance()->GetPlayer();
+    ASSERT_TRUE(body->CalculateTall("-1000", false));
+    game.Frames(2);
+    auto* group = game.Find("Canvas/TaskButton")->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    bool resultOpened = false, faded = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            // The finger lands on the button and on the HUD, over and over, until the result
+            // screen is up and a moment after.
+            if (game.frame() % 4 == 0) {
+                game.Tap("Canvas/TaskButton");
+                if (Shown("Canvas/TaskHUD")) game.Tap("Canvas/TaskHUD");
+            }
+            EXPECT_FALSE(SceneLoaded("Daily"));
+            faded |= group->alpha == 0 && !group->interactable;
+            const bool up = SceneLoaded("Result");
+            if (up && !resultOpened) {
+                resultOpened = true;
+                game.Seconds(0.5);
+            }
+            return resultOpened;
+        },
+        5));
+    EXPECT_TRUE(faded) << "the button fades and takes no taps";
+    EXPECT_FALSE(SceneLoaded("Daily"));
 }
 
 TEST_F(TaskScreens, TheHudComesUpWithTheRunAndCountsProgress) {

@@ -48,7 +48,7 @@ void TaskHUD::OnDoTask(GameEvent, qv::Component*, const EventParam& param) {
 }
 
 void TaskHUD::ClickHUD() {
-    if (task_screens::ShopGuideRunning()) return;
+    if (task_screens::ShopGuideRunning() || task_screens::RunIsOver()) return;
     task_screens::PlaySound("hit-06");
     task_screens::OpenScreen(SceneID::Daily);
 }

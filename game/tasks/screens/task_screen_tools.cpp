@@ -9,9 +9,13 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "game/ads/base_ads_manager.h"
+#include "game/core/game_manager.h"
 #include "game/core/profile.h"
 #include "game/core/scene_master.h"
 #include "game/core/sound_manager.h"
+#include "game/run/finish_line_flags.h"
+#include "game/run/player.h"
+#include "game/run/player_controller.h"
 #include "game/shop/shop_manager.h"
 #include "game/tasks/task_manager.h"
 
@@ -74,6 +78,17 @@ bool ShopGuideRunning() {
     ShopManager* shop = ShopManager::Live();
     if (shop && !shop->Initialized) shop->Init();
     return shop && shop->ItemShopGuideState() == 1;
+}
+
+bool RunIsOver() {
+    if (qv::SceneManager::GetSceneByName(SceneName(SceneID::Result))) return true;
+    GameManager* manager = GameManager::Live();
+    if (!manager || manager->IsInCity()) return false;
+    // Lost: the body taken apart or under the road (the finger no longer steers), or the loss
+    // just asked for.
+    const Player* body = manager->GetPlayer();
+    return FinishLineFlags::Finished || FinishLineFlags::stop || !PlayerController::CanSwipe ||
+           (body && body->Dead());
 }
 
 void OpenScreen(SceneID scene) {

@@ -54,6 +54,9 @@ void PlaySound(const char* name);
 
 /// The item shop's guide is running (state 1): the menus stay shut meanwhile.
 bool ShopGuideRunning();
+/// The run has ended (the finale, or the body lost) and the result screen is coming or up; false
+/// in the city. The task list opened then would stand over the result.
+bool RunIsOver();
 /// Opens `scene` on top of the game unless it is already loaded.
 void OpenScreen(SceneID scene);
 
