@@ -12,25 +12,16 @@
 namespace game::bot {
 namespace {
 
+// Elements within a metre of each other along the road are met together, as one row.
 struct Row {
     float z = 0;
-    std::vector<int> members;
+    int begin = 0, end = 0;  // its members in Scratch::members
 };
 
-// Elements grouped by their distance: those within a metre of each other are met together.
-std::vector<Row> RowsAhead(const PlanInput& in) {
-    std::vector<int> order;
-    for (int i = 0; i < int(in.elements.size()); ++i)
-        if (in.elements[i].z >= in.startZ - 0.3f) order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return in.elements[a].z < in.elements[b].z; });
-    std::vector<Row> rows;
-    for (int i : order) {
-        if (rows.empty() || in.elements[i].z - rows.back().z > 1.0f)
-            rows.push_back({in.elements[i].z, {}});
-        rows.back().members.push_back(i);
-    }
-    return rows;
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
 }
 
 // A lateral span of a row in which the body touches the same elements.
@@ -110,11 +101,6 @@ public:
 private:
     static constexpr size_t kMaxSizes = 1 << 16;
 
-    static uint32_t Bits(float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    }
     static size_t Hash(const Effect& e) {
         return std::hash<std::string>{}(e.first) * 31 + std::hash<std::string>{}(e.second) * 7 +
                size_t(e.kind);
@@ -152,17 +138,46 @@ private:
     size_t used_ = 0;
 };
 
+// What the search reads of an element, side by side for the rows' inner loops.
+struct Member {
+    float x = 0;
+    float reach = 0;  // the largest centre distance at which the body touches it
+    ElementKind kind = ElementKind::Harmless;
+    int effect = -1;  // its id in the effect table
+    int gems = 0;     // how many gems it stands for
+};
+
+// std::lround without the library call: half away from zero, exact wherever the sum in double
+// is (all that a key meets); anything larger, infinite or not a number goes to the library.
+int RoundedKey(float v) {
+    if (!(std::abs(v) < 0x1p62f)) return int(std::lround(v));
+    const double d = v;
+    return int(d < 0 ? -int64_t(0.5 - d) : int64_t(d + 0.5));
+}
+
 struct Scratch {
     std::vector<Step> steps;
     std::vector<std::vector<bool>> clearedSets;  // [0] is all false
-    std::vector<int> effectOf;                   // each element's id in `table`
+    std::vector<Member> elements;                // by element index
     EffectTable table;
+    std::vector<int> order;    // elements ahead by distance
+    std::vector<Row> rows;     // the rows ahead, nearest first
+    std::vector<int> members;  // the rows' elements, row after row
     std::vector<State> beam, next, kept;
+    // Lines of `next` ranked best first, with the score they were ranked by.
+    struct Ranked {
+        float score;
+        int line;
+    };
+    std::vector<Ranked> ranked;
     std::vector<Span> spans;
     std::vector<int> hits, last;
+    // A line's lane (quarter units), sizes (hundredths) and whether it is in the air, packed.
     struct Key {
-        int x, tall, weight;
-        bool airborne;
+        uint64_t laneTall, weightAir;
+        Key(int lane, int tall, int weight, bool airborne)
+            : laneTall(uint64_t(uint32_t(lane)) << 32 | uint32_t(tall)),
+              weightAir(uint64_t(uint32_t(weight)) << 1 | uint64_t(airborne)) {}
         bool operator==(const Key&) const = default;
     };
     std::vector<Key> seen;
@@ -171,32 +186,58 @@ struct Scratch {
         steps.clear();
         clearedSets.resize(1);
         clearedSets[0].assign(in.elements.size(), false);
-        effectOf.clear();
-        for (const RoadElement& e : in.elements)
-            effectOf.push_back(table.Id(e.effect));
+        elements.clear();
+        for (const RoadElement& e : in.elements) {
+            Member m;
+            m.x = e.x;
+            m.reach = e.halfWidth + kBodyRadius;
+            m.kind = e.effect.kind;
+            m.effect = table.Id(e.effect);
+            if (m.kind == ElementKind::Gem)
+                m.gems = e.effect.first.empty() ? 1 : std::atoi(e.effect.first.c_str());
+            elements.push_back(m);
+        }
+        RowsAhead(in);
     }
     bool Cleared(const State& s, int element) const {
         return s.cleared != 0 && clearedSets[size_t(s.cleared)][size_t(element)];
     }
     BodySize Apply(int element, BodySize size) {
-        return table.After(effectOf[size_t(element)], size);
+        return table.After(elements[size_t(element)].effect, size);
+    }
+
+private:
+    void RowsAhead(const PlanInput& in) {
+        order.clear();
+        for (int i = 0; i < int(in.elements.size()); ++i)
+            if (in.elements[i].z >= in.startZ - 0.3f) order.push_back(i);
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return in.elements[a].z < in.elements[b].z; });
+        rows.clear();
+        members.clear();
+        for (int i : order) {
+            if (rows.empty() || in.elements[i].z - rows.back().z > 1.0f)
+                rows.push_back({in.elements[i].z, int(members.size()), int(members.size())});
+            members.push_back(i);
+            rows.back().end = int(members.size());
+        }
     }
 };
 
 void Touch(const PlanInput& in, int index, State& s, Scratch& w) {
-    const RoadElement& e = in.elements[index];
-    switch (e.effect.kind) {
+    const Member& m = w.elements[size_t(index)];
+    switch (m.kind) {
         case ElementKind::Gem:
-            s.gems += e.effect.first.empty() ? 1 : std::atoi(e.effect.first.c_str());
+            s.gems += m.gems;
             break;
         case ElementKind::Kicker:
-            if (s.jumpFrom < 0) s.jumpFrom = e.z;
+            if (s.jumpFrom < 0) s.jumpFrom = in.elements[size_t(index)].z;
             break;
         case ElementKind::Transmuter: {
             // A new set only when the pad moves something (copied before it is changed).
             std::vector<bool> set = w.clearedSets[size_t(s.cleared)];
             bool changed = false;
-            for (int c : e.clears)
+            for (int c : in.elements[size_t(index)].clears)
                 if (c >= 0 && c < int(set.size()) && !set[size_t(c)]) {
                     set[size_t(c)] = true;
                     changed = true;
@@ -226,10 +267,10 @@ void Cross(const PlanInput& in, const Row& row, float x, State& s, Scratch& w) {
     w.steps.push_back({{row.z, x}, s.last});
     s.last = int(w.steps.size()) - 1;
     if (Airborne(s, row.z)) return;
-    for (int i : row.members) {
+    for (int k = row.begin; k < row.end; ++k) {
+        const int i = w.members[size_t(k)];
         if (w.Cleared(s, i)) continue;
-        const RoadElement& e = in.elements[i];
-        if (std::abs(x - e.x) < e.halfWidth + kBodyRadius) Touch(in, i, s, w);
+        if (std::abs(x - w.elements[size_t(i)].x) < w.elements[size_t(i)].reach) Touch(in, i, s, w);
         if (!s.alive) return;
     }
 }
@@ -250,11 +291,12 @@ void Spans(const PlanInput& in, const Row& row, const State& s, Scratch& w) {
         std::vector<int>& hits = w.hits;
         hits.clear();
         bool ambiguous = false;
-        for (int i : row.members) {
+        for (int k = row.begin; k < row.end; ++k) {
+            const int i = w.members[size_t(k)];
             if (w.Cleared(s, i)) continue;
-            const RoadElement& e = in.elements[i];
+            const Member& e = w.elements[size_t(i)];
             const float d = std::abs(x - e.x);
-            const float reach = e.halfWidth + kBodyRadius;
+            const float reach = e.reach;
             if (d < reach - kEdgeMargin)
                 hits.push_back(i);
             else if (d <= reach + kEdgeMargin)
@@ -290,7 +332,6 @@ Scratch& ThreadScratch() {
 }  // namespace
 
 LineOutcome PlanBestLine(const PlanInput& in) {
-    const std::vector<Row> rows = RowsAhead(in);
     Scratch& w = ThreadScratch();
     w.Begin(in);
     State first;
@@ -302,7 +343,7 @@ LineOutcome PlanBestLine(const PlanInput& in) {
     beam.assign(1, first);
     constexpr size_t kBeam = 40;
 
-    for (const Row& row : rows) {
+    for (const Row& row : w.rows) {
         std::vector<State>& next = w.next;
         next.clear();
         int spansCleared = -1;  // the set w.spans were worked out for
@@ -342,15 +383,23 @@ LineOutcome PlanBestLine(const PlanInput& in) {
                 next.push_back(t);
             }
         }
-        std::sort(next.begin(), next.end(),
-                  [](const State& a, const State& b) { return a.Score() > b.Score(); });
+        // Ranked by score (ranking the lines' numbers gives the order the lines themselves would
+        // be sorted in, ties included, at a fraction of the moves).
+        std::vector<Scratch::Ranked>& ranked = w.ranked;
+        ranked.clear();
+        for (int i = 0; i < int(next.size()); ++i)
+            ranked.push_back({next[size_t(i)].Score(), i});
+        std::sort(
+            ranked.begin(), ranked.end(),
+            [](const Scratch::Ranked& a, const Scratch::Ranked& b) { return a.score > b.score; });
         // Keep the best few, but only one per lane and size so the beam stays varied.
         std::vector<State>& kept = w.kept;
         kept.clear();
         w.seen.clear();
-        for (const State& s : next) {
-            const Scratch::Key key{int(std::lround(s.x * 4)), int(std::lround(s.size.tall * 100)),
-                                   int(std::lround(s.size.weight * 100)), s.jumpFrom >= 0};
+        for (const Scratch::Ranked& r : ranked) {
+            const State& s = next[size_t(r.line)];
+            const Scratch::Key key{RoundedKey(s.x * 4), RoundedKey(s.size.tall * 100),
+                                   RoundedKey(s.size.weight * 100), s.jumpFrom >= 0};
             if (std::find(w.seen.begin(), w.seen.end(), key) != w.seen.end()) continue;
             w.seen.push_back(key);
             kept.push_back(s);
@@ -371,7 +420,7 @@ LineOutcome FollowStraightLine(const PlanInput& in) {
     s.size = in.start;
     s.x = in.startX;
     s.z = in.startZ;
-    for (const Row& row : RowsAhead(in)) {
+    for (const Row& row : w.rows) {
         Cross(in, row, in.startX, s, w);
         if (!s.alive) break;
     }
