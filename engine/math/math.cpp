@@ -42,11 +42,21 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
     return {Cos(half), v.x, v.y, v.z};
 }
 
+namespace {
+// glm::angleAxis about a unit axis. No turn at all needs no sine or cosine: sin(±0) is ±0 and
+// cos(±0) is 1, the library's own answers, so the quaternion is the same bit for bit.
+Quat TurnAbout(float radians, const Vec3& unitAxis) {
+    const float half = radians * 0.5f;
+    if (half == 0) return Quat(1.f, unitAxis * half);
+    return Quat(glm::cos(half), unitAxis * glm::sin(half));
+}
+}  // namespace
+
 Quat Euler(float x, float y, float z) {
     // The axes are unit vectors already (normalizing them gives them back bit for bit); spinning
-    // pickups turn through here every frame.
-    return glm::angleAxis(y * Deg2Rad, Vectors::Up) * glm::angleAxis(x * Deg2Rad, Vectors::Right) *
-           glm::angleAxis(z * Deg2Rad, Vectors::Forward);
+    // pickups turn through here every frame, most of them about one axis only.
+    return TurnAbout(y * Deg2Rad, Vectors::Up) * TurnAbout(x * Deg2Rad, Vectors::Right) *
+           TurnAbout(z * Deg2Rad, Vectors::Forward);
 }
 
 static float Wrap360(float deg) {

@@ -85,8 +85,14 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
         if (!child->started) return true;
         t = 0;  // back inside its delay: it shows its start
     }
-    if (!child->started && !Begin(item.index)) return Alive(seq, seqGeneration);
-    if (t < child->FullDuration()) child->completed = false;  // so OnComplete fires each pass
+    if (child->started) {
+        if (t < child->FullDuration()) child->completed = false;  // so OnComplete fires each pass
+        GotoLive(item.index, t);
+        return Alive(seq, seqGeneration);
+    }
+    // Starting fires its OnStart, which may take the child's objects with it.
+    if (!Begin(item.index)) return Alive(seq, seqGeneration);
+    if (t < child->FullDuration()) child->completed = false;
     Goto(item.index, t);
     return Alive(seq, seqGeneration);
 }

@@ -164,6 +164,11 @@ bool TweenSystem::Goto(uint32_t index, double elapsed, bool forceComplete) {
         Kill(index, false, false);
         return false;
     }
+    return GotoLive(index, elapsed, forceComplete);
+}
+
+bool TweenSystem::GotoLive(uint32_t index, double elapsed, bool forceComplete) {
+    TweenRecord& r = At(index);
     bool complete = false;
     int pass = 0;
     float t = 1;
@@ -177,7 +182,7 @@ bool TweenSystem::Goto(uint32_t index, double elapsed, bool forceComplete) {
         r.passTime = r.duration;
     } else {
         elapsed = std::max(elapsed, 0.0);
-        pass = int(std::floor(elapsed / r.duration));
+        pass = int(elapsed / r.duration);  // not negative: truncating is the floor
         r.passTime = std::clamp(float(elapsed - double(r.duration) * pass), 0.f, r.duration);
         t = std::min(r.passTime / r.duration, 1.f);
     }
@@ -201,7 +206,7 @@ bool TweenSystem::Show(uint32_t index, int pass, float t, bool complete) {
         if (!ApplySequence(index, eased * r.duration, pass)) return false;
     }
     if (!Alive(index, generation)) return false;
-    if (r.extras && !Fire(index, Hook::Update)) return false;
+    if (r.extras && r.extras->onUpdate && !Fire(index, Hook::Update)) return false;
     if (complete && !r.completed) {
         r.completed = true;
         if (!r.nested) r.playing = false;

@@ -72,6 +72,8 @@ private:
     /// Shows the tween at `elapsed` seconds after its delay, firing OnUpdate and OnComplete.
     /// False when it is gone afterwards.
     bool Goto(uint32_t index, double elapsed, bool forceComplete = false);
+    /// Goto for a tween whose targets were just seen alive.
+    bool GotoLive(uint32_t index, double elapsed, bool forceComplete = false);
     /// Shows progress `t` (0..1) of pass `pass`; `complete` when it is the very end.
     bool Show(uint32_t index, int pass, float t, bool complete);
     bool ApplySequence(uint32_t index, float pos, int loop);

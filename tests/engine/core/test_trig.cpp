@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,24 @@ TEST(Trig, SlerpTakesTheShorterArcAndKeepsItsEnds) {
     const Quat c = Euler(0, 10.0001f, 0);
     EXPECT_NEAR(glm::length(Slerp(a, c, 0.5f)), 1, 1e-6f);
     EXPECT_NEAR(ToEuler(Slerp(a, c, 0.5f)).y, 10.00005f, 1e-3f);
+}
+
+TEST(Trig, EulerIsTheProductOfItsThreeAxisTurns) {
+    // Turns about one or two axes (spinning pickups) and turns too small to see must come out
+    // as the full product bit for bit: recorded runs replay on the exact poses.
+    const Vec3 cases[] = {{0, 0, 0},          {0, 137.5f, 0}, {-0.f, 90, -0.f},  {0, -0.f, 0},
+                          {-0.f, -0.f, -0.f}, {12, 0, 0},     {0, 0, -33},       {5, 360, -0.f},
+                          {-45, 30, 60},      {0.5f, 0, 0},   {0, -0.25f, 1e-3f}};
+    const auto bits = [](const Quat& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                                       std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+    };
+    for (const Vec3& e : cases) {
+        const Quat full = glm::angleAxis(e.y * Deg2Rad, Vectors::Up) *
+                          glm::angleAxis(e.x * Deg2Rad, Vectors::Right) *
+                          glm::angleAxis(e.z * Deg2Rad, Vectors::Forward);
+        EXPECT_EQ(bits(Euler(e.x, e.y, e.z)), bits(full)) << e.x << "," << e.y << "," << e.z;
+    }
 }
 
 }  // namespace
