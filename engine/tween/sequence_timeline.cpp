@@ -86,8 +86,14 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
         t = 0;  // back inside its delay: it shows its start
     }
     if (child->started) {
-        if (t < child->FullDuration()) child->completed = false;  // so OnComplete fires each pass
-        GotoLive(item.index, t);
+        const bool within = t < child->FullDuration();
+        if (within) child->completed = false;  // so OnComplete fires each pass
+        // A plain value child (a spinning pickup's turn) has nothing to fire on the way there.
+        if (within && child->kind == detail::TweenKind::Value && !child->extras &&
+            child->duration > 0)
+            detail::ShowWithinRun(*child, t);
+        else
+            GotoLive(item.index, t);
         return Alive(seq, seqGeneration);
     }
     // Starting fires its OnStart, which may take the child's objects with it.

@@ -117,6 +117,9 @@ struct TweenRecord {
 Vec4 ReadValue(const TweenRecord& r);
 /// Writes the value at `eased` progress of pass `loop`; `raw` is the un-eased progress.
 void WriteValue(TweenRecord& r, float eased, float raw, int loop);
+/// Shows a started value tween without hooks (no extras) at `elapsed` seconds after its delay,
+/// short of its end: what Goto and Show do for it, without a callback to fire.
+void ShowWithinRun(TweenRecord& r, double elapsed);
 /// Fills start/end from `current` (the value when the tween starts) and the flags.
 void CaptureValues(TweenRecord& r, const Vec4& current);
 inline void CaptureValues(TweenRecord& r) {

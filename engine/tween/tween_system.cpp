@@ -15,6 +15,25 @@ using detail::SlotState;
 using detail::TweenKind;
 using detail::TweenRecord;
 
+namespace {
+
+// Where `elapsed` seconds after the delay fall short of the end: the pass (returned), the time
+// into it (stored) and the progress `t` through it.
+int PlaceInPass(TweenRecord& r, double elapsed, float& t) {
+    elapsed = std::max(elapsed, 0.0);
+    const int pass = int(elapsed / r.duration);  // not negative: truncating is the floor
+    r.passTime = std::clamp(float(elapsed - double(r.duration) * pass), 0.f, r.duration);
+    t = std::min(r.passTime / r.duration, 1.f);
+    return pass;
+}
+
+// The progress shown at `t` of pass `pass`: a yoyo's odd passes run backwards.
+float PassProgress(const TweenRecord& r, int pass, float t) {
+    return r.loopType == LoopType::Yoyo && (pass & 1) ? 1 - t : t;
+}
+
+}  // namespace
+
 double TweenRecord::FullDuration() const {
     if (duration <= 0) return 0;
     if (loops < 0) return std::numeric_limits<double>::infinity();
@@ -181,20 +200,23 @@ bool TweenSystem::GotoLive(uint32_t index, double elapsed, bool forceComplete) {
         pass = r.loops < 0 ? int(std::floor(elapsed / r.duration)) : std::max(r.loops, 1) - 1;
         r.passTime = r.duration;
     } else {
-        elapsed = std::max(elapsed, 0.0);
-        pass = int(elapsed / r.duration);  // not negative: truncating is the floor
-        r.passTime = std::clamp(float(elapsed - double(r.duration) * pass), 0.f, r.duration);
-        t = std::min(r.passTime / r.duration, 1.f);
+        pass = PlaceInPass(r, elapsed, t);
     }
     r.pass = pass;
     return Show(index, pass, t, complete);
 }
 
+void detail::ShowWithinRun(TweenRecord& r, double elapsed) {
+    float t;
+    r.pass = PlaceInPass(r, elapsed, t);
+    const float p = PassProgress(r, r.pass, t);
+    WriteValue(r, Evaluate(r.ease, p), p, r.loopType == LoopType::Incremental ? r.pass : 0);
+}
+
 bool TweenSystem::Show(uint32_t index, int pass, float t, bool complete) {
     TweenRecord& r = At(index);
     const uint32_t generation = r.generation;
-    const bool backward = r.loopType == LoopType::Yoyo && (pass & 1);
-    const float p = backward ? 1 - t : t;
+    const float p = PassProgress(r, pass, t);
     float eased;
     if (r.ease == Ease::Custom && r.extras && r.extras->customEase)
         eased = r.extras->customEase(p);
