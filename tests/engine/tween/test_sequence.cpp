@@ -230,5 +230,58 @@ TEST_F(SequenceTest, CallbackThatKillsItsSequence) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+TEST_F(SequenceTest, PlainChildrenShowWhatChildrenWithHooksShow) {
+    // A child with no callbacks is shown by a shorter way than one with an update hook; both
+    // must leave the same bits on the object, at pass ends, loop wraps and the end of a delay.
+    struct Case {
+        const char* name;
+        std::function<Tween(Transform*)> child;
+        int loops;  // the sequence's
+        LoopType loopType;
+        Ease ease;
+    };
+    const Case cases[] = {
+        {"spin",
+         [](Transform* t) {
+             return Tweens::LocalRotate(t, {0, 360, 0}, 0.5f, RotateMode::FastBeyond360)
+                 .SetEase(Ease::Linear);
+         },
+         -1, LoopType::Restart, Ease::Linear},
+        {"yoyo child in a yoyo",
+         [](Transform* t) {
+             return Tweens::LocalMoveY(t, 2, 0.3f)
+                 .SetEase(Ease::InOutQuad)
+                 .SetLoops(2, LoopType::Yoyo);
+         },
+         -1, LoopType::Yoyo, Ease::OutBack},
+        {"incremental after a delay",
+         [](Transform* t) {
+             return Tweens::Scale(t, 1.5f, 0.2f)
+                 .SetLoops(3, LoopType::Incremental)
+                 .SetDelay(0.1f)
+                 .SetEase(Ease::OutCubic);
+         },
+         2, LoopType::Restart, Ease::InSine},
+        {"ends on its child's end",
+         [](Transform* t) { return Tweens::LocalMoveX(t, 3, 0.25f).SetEase(Ease::Linear); }, 1,
+         LoopType::Restart, Ease::Linear},
+    };
+    for (const Case& c : cases) {
+        Transform* plain = NewTransform("plain");
+        Transform* hooked = NewTransform("hooked");
+        Tweens::Sequence().Append(c.child(plain)).SetLoops(c.loops, c.loopType).SetEase(c.ease);
+        Tweens::Sequence()
+            .Append(c.child(hooked).OnUpdate([] {}))
+            .SetLoops(c.loops, c.loopType)
+            .SetEase(c.ease);
+        for (int frame = 0; frame < 60; ++frame) {
+            world.Step(0.07);
+            ASSERT_EQ(plain->localPosition(), hooked->localPosition()) << c.name << " " << frame;
+            ASSERT_EQ(plain->localRotation(), hooked->localRotation()) << c.name << " " << frame;
+            ASSERT_EQ(plain->localScale(), hooked->localScale()) << c.name << " " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing
