@@ -29,7 +29,7 @@ void ToastOverlay::Show(const std::string& message) {
     if (ShuttingDown()) return;
     if (ToastOverlay* overlay = Instance()) {
         overlay->message_ = message;
-        overlay->remaining_ = overlay->Current().lines.size() > 1 ? kLongSeconds : kShowSeconds;
+        overlay->remaining_ = overlay->Current().pill ? kShowSeconds : kLongSeconds;
     }
 }
 
@@ -138,6 +138,7 @@ ToastOverlay::Layout ToastOverlay::LayOut(const std::string& message, int width,
         out.card = {std::round(left + (safeWidth - narrow) / 2), y, narrow,
                     std::round(fullSize * 2.4f)};
         out.text = out.card;
+        out.pill = true;
         return out;
     }
     // Else a taller card with a margin around the lines: as wide as the short one while three
@@ -183,7 +184,7 @@ void ToastOverlay::Draw(float alpha) {
     const qv::Rect at = layout.card;
     const float cardW = at.width, cardH = at.height, x = at.x, y = at.y;
     // Round ends on a one-line card, round corners on a taller one.
-    const float r = layout.lines.size() <= 1
+    const float r = layout.pill
                         ? std::round(cardH / 2)
                         : std::min(std::round(cardH / 2), std::round(layout.textSize * 1.2f));
     const qv::Color card(0.16f, 0.17f, 0.2f, 0.92f * alpha);

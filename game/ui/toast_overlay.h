@@ -20,7 +20,7 @@ public:
     /// Seconds a short toast stays up, the last kFadeSeconds of them fading.
     static constexpr float kShowSeconds = 2.0f;
     static constexpr float kFadeSeconds = 0.3f;
-    /// Seconds a message of more than one line stays up.
+    /// Seconds a message too long for the short toast's pill stays up.
     static constexpr float kLongSeconds = 3.5f;
     /// Lines the card holds before its text is made smaller.
     static constexpr int kMaxLines = 3;
@@ -32,6 +32,8 @@ public:
         float textSize = 0;
         float lineHeight = 0;
         std::vector<std::string> lines;
+        /// The short toast's one-line-high pill (two short lines at most fit it).
+        bool pill = false;
     };
     /// The layout of `message` on a window of `width` x `height` whose safe area is inside
     /// `safe` and whose bottom `reservedBottom` pixels are kept for the banner.

@@ -75,13 +75,24 @@ TEST(ToastLayout, AMessageIsShownWholeInsideTheSafeAreaAtEveryShape) {
         }
 }
 
-TEST(ToastLayout, AShortMessageKeepsItsOneLinePill) {
-    const auto at = ToastOverlay::LayOut("Thanks for your feedback!", 540, 960, {}, 0);
-    ASSERT_EQ(at.lines.size(), 1u);
-    EXPECT_EQ(at.textSize, 27);                 // a 36th of the height
-    EXPECT_EQ(at.card.width, 389);              // 72 % of the width
-    EXPECT_EQ(at.card.height, 65);              // 2.4 lines of text
-    EXPECT_EQ(at.card.x, (540 - 389 + 1) / 2);  // centred
+TEST(ToastLayout, AShortMessageKeepsTheShortToastsPill) {
+    // One line, or two short ones across the pill's whole width, for two seconds.
+    for (const char* message :
+         {"Thanks for your feedback!", "Progress cannot be saved on this device"}) {
+        SCOPED_TRACE(message);
+        const auto at = ToastOverlay::LayOut(message, 540, 960, {}, 0);
+        EXPECT_TRUE(at.pill);
+        EXPECT_LE(at.lines.size(), 2u);
+        EXPECT_EQ(at.textSize, 27);                 // a 36th of the height
+        EXPECT_EQ(at.card.width, 389);              // 72 % of the width
+        EXPECT_EQ(at.card.height, 65);              // 2.4 lines of text
+        EXPECT_EQ(at.card.x, (540 - 389 + 1) / 2);  // centred
+    }
+    EXPECT_FALSE(ToastOverlay::LayOut("City1.json: Npc0: patrol point 1 at (-90.0, -12.0) is off "
+                                      "the walkable area",
+                                      540, 960, {}, 0)
+                     .pill)
+        << "a longer one stays up longer";
 }
 
 }  // namespace
