@@ -28,12 +28,6 @@ LookCategory CategoryOf(const std::string& id) {
 
 namespace {
 
-int CountContaining(const std::vector<std::string>& ids, const char* part) {
-    return int(std::count_if(ids.begin(), ids.end(), [part](const std::string& s) {
-        return s.find(part) != std::string::npos;
-    }));
-}
-
 void RemoveFirst(std::vector<std::string>& ids, const std::string& id) {
     auto it = std::find(ids.begin(), ids.end(), id);
     if (it != ids.end()) ids.erase(it);
@@ -137,27 +131,21 @@ void ShopManager::SetItemShopGuideState(int value) {
 
 void ShopManager::Unlock(const std::string& id, bool equip) {
     if (!data) return;
+    // A look gained again (bought after the progress bar gave it, say) is no new look for the
+    // tasks; it stays listed once more, as records have always kept it.
+    const bool gained = !Owned(id);
     data->owned.push_back(id);
 
     const LookCategory category = CategoryOf(id);
-    struct Report {
-        int task;
-        const char* part;
-        const std::vector<ShopEntry>* table;
-    };
-    std::optional<Report> report;
-    if (category == LookCategory::Hat)
-        report = Report{7, "hat", shopData ? &shopData->hatList : nullptr};
-    if (category == LookCategory::Skin)
-        report = Report{14, "skin", shopData ? &shopData->skinList : nullptr};
-    if (category == LookCategory::Item)
-        report = Report{19, "item", shopData ? &shopData->itemList : nullptr};
-    if (report) {
+    const int task = category == LookCategory::Hat    ? 7
+                     : category == LookCategory::Skin ? 14
+                     : category == LookCategory::Item ? 19
+                                                      : 0;
+    if (task && gained) {
         if (TaskManager* tasks = TaskManager::Instance()) {
-            tasks->RunTask(report->task, 1);
-            const int tableSize = report->table ? int(report->table->size()) : 0;
-            if (CountContaining(data->owned, report->part) >= tableSize)
-                tasks->SetTaskDisable(report->task);
+            tasks->RunTask(task, 1);
+            // Every row of its catalogue owned: nothing is left to gain for the task.
+            if (LooksLeft(category) == 0) tasks->SetTaskDisable(task);
         }
     }
 

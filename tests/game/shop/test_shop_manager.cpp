@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "game/core/event_manager.h"
 #include "game/core/profile.h"
 #include "game/core/shop_link.h"
+#include "game/shop/shop_data.h"
 #include "game/shop/shop_manager.h"
+#include "game/tasks/task_manager.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace game {
@@ -90,6 +93,42 @@ TEST_F(ShopTest, LowPricesSkipOwnedAndAdOnlyLooks) {
     for (auto& id : shop->data->owned)
         count += id == "item1";
     EXPECT_EQ(count, 2);
+}
+
+TEST_F(ShopTest, ALookGainedAgainIsNoNewLookForTheTasks) {
+    struct Case {
+        const char* part;
+        int task;
+    } cases[] = {{"hat", 7}, {"skin", 14}};
+    ShopManager* shop = Shop();
+    TaskManager* tasks = TaskManager::Instance();
+    ASSERT_NE(tasks, nullptr);
+    game::Profile* profile = game::Profile::Instance();
+    profile->SetLevel(TaskManager::LEVEL_TASK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const std::vector<ShopEntry>& table =
+            std::string(c.part) == "hat" ? shop->shopData->hatList : shop->shopData->skinList;
+        ASSERT_GE(table.size(), 3u);
+        profile->SetCurrentTask({c.task, 0, 0});
+        profile->SetTaskCount(0, 0);
+        tasks->taskTotalCount[0] = 100;
+        // All but the last row, the first of them gained twice.
+        shop->Unlock(table[1].id, false);
+        for (size_t i = 1; i + 1 < table.size(); ++i)
+            shop->Unlock(table[i].id, false);
+        EXPECT_EQ(shop->LooksLeft(CategoryOf(table[1].id)), 1);
+        ASSERT_TRUE(shop->Owned(table[0].id)) << "the first row is worn from the start";
+        EXPECT_EQ(profile->GetTaskCount()[0], int(table.size()) - 2)
+            << "the look gained again counts once";
+        EXPECT_FALSE(
+            std::count(profile->DisableTask().begin(), profile->DisableTask().end(), c.task))
+            << "one look is still to gain";
+        shop->Unlock(table.back().id, false);
+        EXPECT_TRUE(
+            std::count(profile->DisableTask().begin(), profile->DisableTask().end(), c.task))
+            << "nothing left to gain";
+    }
 }
 
 TEST_F(ShopTest, CategoriesByLookId) {
