@@ -14,7 +14,6 @@
 
 #include "engine/core/transform.h"
 #include "engine/navigation/navigation.h"
-#include "game/ads/base_ads_manager.h"
 #include "game/check/live_reload.h"
 #include "game/city/life/patrol_npc.h"
 #include "game/core/game_manager.h"
@@ -81,13 +80,10 @@ TEST(LiveReload, AnEditedLevelIsBuiltAgainUnderTheRunningCharacterAndABrokenOneI
     auto* watcher = FindObjectOfType<game::LiveReload>();
     ASSERT_NE(watcher, nullptr) << "--watch installs live reload";
     ASSERT_TRUE(game.RunUntil([&] { return game.Find("StartButton") != nullptr; }, 30));
-    // The run goes on past the moment the first app-open ad loads, which would cover it.
-    ASSERT_NE(game::BaseAdsManager::INSTANCE(), nullptr);
-    game::BaseAdsManager::INSTANCE()->NotShowOpenAd();
     game.Frames(10);
     ASSERT_TRUE(game.Tap("StartButton"));
-    // Along the left gates' middle, clear of the seam between two gates (where which one a body
-    // takes is a tie).
+    // Steered towards the left gates (the first row's "+20", made "+77" below); the road prefab's
+    // rebuild below then comes just before the first row, not while the body is in it.
     game.PointerDown(game.ScreenCentre());
     game.Seconds(0.5);
     game.Drag(game.ScreenCentre(), game.ScreenCentre() - Vec2(150, 0), 0.1);
