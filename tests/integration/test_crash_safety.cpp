@@ -109,7 +109,8 @@ TEST(CrashSafety, AFolderThatTakesNoWritesPlaysTheSavedProgressAndSaysSo) {
         game::ToastOverlay* toast = game::ToastOverlay::Instance();
         if (!toast || toast->message() != game::Profile::kCannotSaveText) _exit(12);
         profile->SetCoins(900);
-        game.Seconds(3);
+        // Longer than a wrapped message stays up: a second failed write must not bring it back.
+        game.Seconds(game::ToastOverlay::kLongSeconds + 1);
         if (toast->message() == game::Profile::kCannotSaveText) _exit(13);  // said once
         game.Quit();
         _exit(0);
