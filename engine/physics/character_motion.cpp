@@ -4,7 +4,9 @@
 // everything it touches and never starts a sweep inside geometry.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btConvexCast.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -313,6 +315,94 @@ struct MeshSweep final : btTriangleConvexcastCallback {
     }
 };
 
+// What a move can run into, read once for its up, sideways and down sweeps: the solid colliders
+// whose boxes meet the box round everything the move may sweep through (one pass of the broad
+// phase), in the broad phase's order, and of each triangle mesh among them the triangles in that
+// box (one pass of the mesh's tree), in the tree's order. Each sweep then tests only those of
+// them whose boxes meet its own.
+struct Nearby {
+    static constexpr float kSlack = 0.01f;  // more than a sweep's stopping distance
+    struct Triangle {
+        btVector3 corner[3];  // in the mesh's frame
+        btVector3 lo, hi;
+        int part, index;
+    };
+    struct Object {
+        const btCollisionObject* object;
+        btVector3 lo, hi;  // its box in the broad phase
+        size_t first = 0;  // its triangles, for a mesh
+        size_t count = 0;
+        bool mesh = false;
+    };
+    btVector3 lo, hi;  // the box all the move's sweeps stay in (in the world)
+    std::vector<Object> objects;
+    std::vector<Triangle> triangles;
+
+    static bool Meet(const btVector3& alo, const btVector3& ahi, const btVector3& blo,
+                     const btVector3& bhi) {
+        return alo.x() <= bhi.x() && blo.x() <= ahi.x() && alo.y() <= bhi.y() &&
+               blo.y() <= ahi.y() && alo.z() <= bhi.z() && blo.z() <= ahi.z();
+    }
+    bool Holds(const btVector3& blo, const btVector3& bhi) const {
+        return lo.x() <= blo.x() && lo.y() <= blo.y() && lo.z() <= blo.z() && bhi.x() <= hi.x() &&
+               bhi.y() <= hi.y() && bhi.z() <= hi.z();
+    }
+    // `box` turned into the frame of `pose`, as the box round the turned box.
+    static void IntoFrame(const btTransform& pose, const btVector3& blo, const btVector3& bhi,
+                          btVector3& outLo, btVector3& outHi) {
+        const btTransform inverse = pose.inverse();
+        const btVector3 centre = inverse * ((blo + bhi) * 0.5f);
+        const btVector3 half = (bhi - blo) * 0.5f;
+        const btMatrix3x3 turn = inverse.getBasis().absolute();
+        const btVector3 extent(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
+        outLo = centre - extent;
+        outHi = centre + extent;
+    }
+
+    void Gather(btDbvtBroadphase& broadphase, const SolidFilter& filter) {
+        objects.clear();
+        triangles.clear();
+        struct Colliders final : btBroadphaseAabbCallback {
+            Nearby& nearby;
+            const SolidFilter& filter;
+            Colliders(Nearby& nearby, const SolidFilter& filter) : nearby(nearby), filter(filter) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (!filter.Accepts(o)) return true;
+                // The box the broad phase keeps for it (grown for its motion), which is what a
+                // sweep through the broad phase is tested against.
+                const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+                nearby.objects.push_back({o, box.Mins(), box.Maxs()});
+                return true;
+            }
+        } colliders(*this, filter);
+        broadphase.aabbTest(lo, hi, colliders);
+        struct Collect final : btTriangleCallback {
+            std::vector<Triangle>& out;
+            explicit Collect(std::vector<Triangle>& out) : out(out) {}
+            void processTriangle(btVector3* t, int part, int index) override {
+                Triangle tri{{t[0], t[1], t[2]}, t[0], t[0], part, index};
+                for (const btVector3& c : tri.corner) {
+                    tri.lo.setMin(c);
+                    tri.hi.setMax(c);
+                }
+                out.push_back(tri);
+            }
+        } collect(triangles);
+        for (Object& o : objects) {
+            const btCollisionShape* shape = o.object->getCollisionShape();
+            if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
+            o.mesh = true;
+            o.first = triangles.size();
+            btVector3 localLo, localHi;
+            IntoFrame(o.object->getWorldTransform(), lo, hi, localLo, localHi);
+            static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(
+                &collect, localLo, localHi);
+            o.count = triangles.size() - o.first;
+        }
+    }
+};
+
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     SolidFilter filter;
     btVector3 direction;
@@ -350,6 +440,31 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
         btVector3 boxMin, boxMax;
         shape->getAabb(rotation, boxMin, boxMax);
         mesh->performConvexcast(&triangles, fromLocal, toLocal, boxMin, boxMax);
+    }
+    // The same as the broad phase and SweepMesh would do, over what `nearby` holds.
+    void SweepNearby(const Nearby& nearby, const btVector3& sweptLo, const btVector3& sweptHi) {
+        for (const Nearby::Object& o : nearby.objects) {
+            if (m_closestHitFraction == 0) return;  // nothing can come sooner
+            if (!Nearby::Meet(o.lo, o.hi, sweptLo, sweptHi)) continue;
+            if (!o.mesh) {
+                auto* object = const_cast<btCollisionObject*>(o.object);
+                btCollisionWorld::objectQuerySingle(shape, from, to, object,
+                                                    object->getCollisionShape(),
+                                                    object->getWorldTransform(), *this, 0);
+                continue;
+            }
+            MeshSweep triangles(shape, from, to, *this, o.object, direction, rearmost);
+            triangles.m_hitFraction = m_closestHitFraction;
+            triangles.m_allowedPenetration = 0;
+            btVector3 localLo, localHi;
+            Nearby::IntoFrame(o.object->getWorldTransform(), sweptLo, sweptHi, localLo, localHi);
+            for (size_t i = o.first; i < o.first + o.count; ++i) {
+                const Nearby::Triangle& t = nearby.triangles[i];
+                if (!Nearby::Meet(t.lo, t.hi, localLo, localHi)) continue;
+                btVector3 corner[3] = {t.corner[0], t.corner[1], t.corner[2]};
+                triangles.processTriangle(corner, t.part, t.index);
+            }
+        }
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -397,13 +512,25 @@ struct CharacterMotion {
         float fraction;
     };
 
+    Nearby nearby;
+
     // Moves `pos` along `delta` until the grown capsule touches something.
     bool Sweep(const btVector3& delta, Hit& hit) {
         if (delta.length2() < kMinMove * kMinMove) return false;
         btVector3 to = pos + delta;
         SweepCallback cb(rec.sweepShape.get(), pos, to);
         cb.filter = filter;
-        pw.world_->convexSweepTest(rec.sweepShape.get(), cb.from, cb.to, cb);
+        btVector3 capsuleLo, capsuleHi;
+        rec.sweepShape->getAabb(btTransform::getIdentity(), capsuleLo, capsuleHi);
+        btVector3 sweptLo = pos, sweptHi = pos;
+        sweptLo.setMin(to);
+        sweptHi.setMax(to);
+        sweptLo += capsuleLo - btVector3(Nearby::kSlack, Nearby::kSlack, Nearby::kSlack);
+        sweptHi += capsuleHi + btVector3(Nearby::kSlack, Nearby::kSlack, Nearby::kSlack);
+        if (nearby.Holds(sweptLo, sweptHi))
+            cb.SweepNearby(nearby, sweptLo, sweptHi);
+        else
+            pw.world_->convexSweepTest(rec.sweepShape.get(), cb.from, cb.to, cb);
         if (!cb.hasHit()) {
             pos = to;
             return false;
@@ -488,6 +615,15 @@ struct CharacterMotion {
         bool movesSideways = motion.x * motion.x + motion.z * motion.z > kMinMove * kMinMove;
         float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
         float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
+        // Every pass stays within the step and the motion of where it starts, give or take the
+        // gaps left after hits (a sweep not held by this box asks the broad phase itself).
+        const float side = std::sqrt(motion.x * motion.x + motion.z * motion.z);
+        const float gaps = (kSlideIterations + 4) * kBackOff + 2 * Nearby::kSlack;
+        rec.sweepShape->getAabb(btTransform(btQuaternion::getIdentity(), pos), nearby.lo,
+                                nearby.hi);
+        nearby.lo -= btVector3(side + gaps, step + std::max(0.f, -motion.y) + gaps, side + gaps);
+        nearby.hi += btVector3(side + gaps, step + std::max(0.f, motion.y) + gaps, side + gaps);
+        nearby.Gather(*pw.broadphase_, filter);
         btVector3 start = pos;
         if (!Passes(motion, step) && step > 0) {
             // The step did not work out: move again as if there were no step offset.

@@ -90,6 +90,17 @@ TEST_F(CharacterTest, MeshRoofsAndWallsStopItAsBoxOnesDo) {
     flags = Walk(Vec3(0, 0, 0.2f), 30);
     EXPECT_TRUE(flags & CollisionSides);
     EXPECT_NEAR(cc->transform()->position().z, 3 - cc->radius - cc->skinWidth, 0.01f);
+
+    // A turned beam at head height only: in the mesh's own frame it lies across what is up and
+    // down in the world.
+    wall->gameObject()->SetActive(false);
+    cc->transform()->SetPosition(start);
+    auto* beam = Object("beam", Vec3(0, 0, 3))->AddComponent<MeshCollider>();
+    beam->SetMesh({{-5, 0, 2}, {5, 0, 2}, {-5, 0, 2.4f}, {5, 0, 2.4f}}, {0, 2, 1, 1, 2, 3});
+    beam->transform()->SetRotation(Euler(-90, 0, 0));  // mesh z is world y
+    Step();
+    Walk(Vec3(0, 0, 0.2f), 30);
+    EXPECT_LT(cc->transform()->position().z, 3 - cc->radius);
 }
 
 TEST_F(CharacterTest, StepsOntoLowLedgesButNotHighOnes) {
