@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -23,7 +24,9 @@ struct AnalyticsState {
     double lastPoll = -1e9;
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextToken = 1;
-    AdNetwork* impressionsOf = nullptr;
+    // The network whose impressions are heard. Held weakly: a later boot's network may be made
+    // where the last one was, and must be subscribed to afresh.
+    std::weak_ptr<AdNetwork> impressionsOf;
 };
 AnalyticsState& State() {
     static AnalyticsState s;
@@ -159,12 +162,12 @@ void Analytics::AdEvent(AdAction action, AdType type, const std::string& network
 
 void Analytics::SubscribeAdImpressions() {
     AnalyticsState& s = State();
-    AdNetwork& network = AdNetwork::Current();
-    if (s.impressionsOf == &network) return;
-    s.impressionsOf = &network;
+    std::shared_ptr<AdNetwork> network = AdNetwork::CurrentShared();
+    if (s.impressionsOf.lock() == network) return;
+    s.impressionsOf = network;
     for (AdFormat f :
          {AdFormat::AppOpen, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
-        network.events(f).revenuePaid.Add([f](std::string unit, AdInfo info) {
+        network->events(f).revenuePaid.Add([f](std::string unit, AdInfo info) {
             Append({"impression", AdFormatName(f), "", info.networkName, unit, info.revenue});
         });
     }

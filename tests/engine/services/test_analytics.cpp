@@ -1,5 +1,7 @@
 // The analytics stand-in: events in the data folder's table, remote values with their file
 // watch, and the dump.
+#include <memory>
+#include <new>
 #include <sstream>
 
 #include "engine/services/analytics_dump.h"
@@ -47,20 +49,48 @@ TEST_F(ServicesTest, AGameBootedAgainOnAnotherDataFolderStartsWithNoneOfTheLastR
     EXPECT_EQ(Analytics::ReadTable(dir / "analytics.db").size(), 1u);
 }
 
+// The network reports a paid impression of `format`.
+void PayImpression(FakeAdNetwork& network, AdFormat format, const char* unit, double revenue) {
+    AdInfo info;
+    info.networkName = "FakeNetwork";
+    info.revenue = revenue;
+    network.events(format).revenuePaid.Raise(unit, info);
+}
+
 TEST_F(ServicesTest, ImpressionsOfTheAdNetworkAreRecorded) {
     auto fake = std::make_shared<FakeAdNetwork>();
     AdNetwork::SetCurrent(fake);
     Analytics::Initialize();
     Analytics::SubscribeAdImpressions();
     Analytics::SubscribeAdImpressions();  // once is enough
-    AdInfo info;
-    info.networkName = "FakeNetwork";
-    info.revenue = 0.01;
-    fake->events(AdFormat::Interstitial).revenuePaid.Raise("inter", info);
+    PayImpression(*fake, AdFormat::Interstitial, "inter", 0.01);
     ASSERT_EQ(Analytics::events().size(), 1u);
     EXPECT_EQ(Analytics::events()[0].kind, "impression");
     EXPECT_EQ(Analytics::events()[0].action, "interstitial");
     EXPECT_EQ(Analytics::events()[0].value, 0.01);
+    world.reset();
+    AdNetwork::SetCurrent(nullptr);
+}
+
+TEST_F(ServicesTest, ANetworkMadeWhereTheLastOneWasIsSubscribedAfresh) {
+    // A later boot's network may be made in the memory the last one freed: its impressions are
+    // recorded all the same.
+    alignas(FakeAdNetwork) static unsigned char place[sizeof(FakeAdNetwork)];
+    auto make = [] {
+        return std::shared_ptr<FakeAdNetwork>(new (place) FakeAdNetwork,
+                                              [](FakeAdNetwork* n) { n->~FakeAdNetwork(); });
+    };
+    Analytics::Initialize();
+    AdNetwork::SetCurrent(make());
+    Analytics::SubscribeAdImpressions();
+    AdNetwork::SetCurrent(nullptr);  // the first boot's network is gone
+    std::shared_ptr<FakeAdNetwork> second = make();
+    AdNetwork::SetCurrent(second);
+    Analytics::SubscribeAdImpressions();
+    PayImpression(*second, AdFormat::Rewarded, "reward", 0.02);
+    ASSERT_EQ(Analytics::events().size(), 1u);
+    EXPECT_EQ(Analytics::events()[0].action, "rewarded");
+    second.reset();
     world.reset();
     AdNetwork::SetCurrent(nullptr);
 }
