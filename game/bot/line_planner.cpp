@@ -350,9 +350,8 @@ LineOutcome PlanBestLine(const PlanInput& in) {
         for (const State& s : beam) {
             if (!s.alive) continue;
             if (s.jumpFrom >= 0 && row.z < s.jumpFrom + kJumpLands) {
-                State t = s;
-                Cross(in, row, s.x, t, w);
-                next.push_back(t);
+                next.push_back(s);
+                Cross(in, row, s.x, next.back(), w);
                 continue;
             }
             const float reach = std::max(0.f, (row.z - s.z) * kLateralPerForward - 0.3f);
@@ -370,17 +369,15 @@ LineOutcome PlanBestLine(const PlanInput& in) {
                 }
                 const float x = std::clamp(s.x, lo, hi);
                 if (std::abs(x - s.x) > reach) continue;
-                State t = s;
-                Cross(in, row, x, t, w);
-                next.push_back(t);
+                next.push_back(s);  // the line, carried on across the row
+                Cross(in, row, x, next.back(), w);
             }
         }
         if (next.empty()) {
             // Boxed in: carry on straight through whatever stands there.
             for (const State& s : beam) {
-                State t = s;
-                Cross(in, row, s.x, t, w);
-                next.push_back(t);
+                next.push_back(s);
+                Cross(in, row, s.x, next.back(), w);
             }
         }
         // Ranked by score (ranking the lines' numbers gives the order the lines themselves would

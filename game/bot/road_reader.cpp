@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -41,28 +41,31 @@ public:
         const qv::BoxCollider* box = LiveTrigger(c);
         if (!box) return -1;
         const qv::Transform* t = c.transform();
-        const qv::Vec3 p = t->position() + t->rotation() * (box->center * t->lossyScale());
+        const qv::Vec3 scale = t->lossyScale();
+        const qv::Vec3 p = t->position() + t->rotation() * (box->center * scale);
         const bool bonus = at_.z > kBonusAreaZ;
         if ((p.z > kBonusAreaZ) != bonus || p.z < at_.z - 0.3f) return -1;
         RoadElement e;
         e.effect = std::move(effect);
         e.x = p.x;
         e.z = p.z;
-        e.halfWidth = halfWidthOverride >= 0 ? halfWidthOverride
-                                             : std::abs(box->size.x * t->lossyScale().x) * 0.5f;
-        byObject_[c.gameObject()] = int(view_.input.elements.size());
+        e.halfWidth =
+            halfWidthOverride >= 0 ? halfWidthOverride : std::abs(box->size.x * scale.x) * 0.5f;
+        byObject_.push_back({c.gameObject(), int(view_.input.elements.size())});
         view_.input.elements.push_back(std::move(e));
         return int(view_.input.elements.size()) - 1;
     }
+    /// The element of `g`, the last one listed when it has more than one (only switches ask).
     int Find(const qv::GameObject* g) const {
-        auto it = byObject_.find(g);
-        return it == byObject_.end() ? -1 : it->second;
+        for (auto it = byObject_.rbegin(); it != byObject_.rend(); ++it)
+            if (it->first == g) return it->second;
+        return -1;
     }
 
 private:
     RoadView& view_;
     qv::Vec3 at_;
-    std::map<const qv::GameObject*, int> byObject_;
+    std::vector<std::pair<const qv::GameObject*, int>> byObject_;
 };
 
 // Samples of a solid part's centre line every two units; the narrowest part sets the width.
