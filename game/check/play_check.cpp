@@ -151,9 +151,12 @@ std::vector<std::string> PlayFaults(std::vector<LevelPlay> plays, const PlayRule
             faults.push_back(at + ": a player who only holds slips through " +
                              std::to_string(p.holdRowsMissed) +
                              " row(s) of gates without taking one");
-        if (p.holdWon && p.botWon) {
-            const int bot = Payout(p.botPower, p.botCoins);
-            const int hold = Payout(p.holdPower, p.holdCoins);
+        const int bot = Payout(p.botPower, p.botCoins);
+        const int hold = Payout(p.holdPower, p.holdCoins);
+        if (p.holdWon && p.level > rules.lastLevelWonByHolding)
+            faults.push_back(at + ": won by only holding (paid " + std::to_string(hold) +
+                             ", the bot " + std::to_string(bot) + ")");
+        else if (p.holdWon && p.botWon) {
             if (float(bot) < rules.holdPayFactor * float(hold) + float(rules.holdPayPlus))
                 faults.push_back(
                     at + ": a player who only holds wins it as well as the bot (paid " +

@@ -7,6 +7,11 @@
 
 namespace game::check {
 
+/// The last level a player who only holds the finger down may finish: a new player who has not
+/// learnt to steer yet gets through the first levels (paid clearly less than the best line),
+/// and from the next one on holding loses. The level generator plans every level by it.
+inline constexpr int kLastLevelWonByHolding = 3;
+
 /// How one level played.
 struct LevelPlay {
     int level = 0;        // the slot it was played in (1..100)
@@ -34,9 +39,10 @@ struct PlayRules {
     float powerFactor = 10;
     /// The bot's seconds may be at most this fraction off the median of its neighbours'.
     float timeBand = 0.45f;
-    /// A holding player who finishes must be paid clearly less than the bot, as the generator
-    /// plans every level: bot payout >= factor x holding payout + plus (payout: power x 100 +
-    /// coins).
+    /// A holding player may finish only up to this level ...
+    int lastLevelWonByHolding = kLastLevelWonByHolding;
+    /// ... and paid clearly less than the bot, as the generator plans every level: bot payout
+    /// >= factor x holding payout + plus (payout: power x 100 + coins).
     float holdPayFactor = 1.3f;
     int holdPayPlus = 5;
 };
@@ -49,8 +55,9 @@ bool ReadBotLine(const std::string& output, LevelPlay& play);
 bool ReadHoldLine(const std::string& output, LevelPlay& play);
 
 /// The faults of the played levels, `file: message` each: a level the bot loses or takes too
-/// long over, a holding player who falls off the road, slips through a row of gates or wins as
-/// well as the bot, and a level whose bot power or time is out of line with its neighbours'.
+/// long over, a holding player who falls off the road, slips through a row of gates, wins a
+/// level past the first ones or wins one of those as well as the bot, and a level whose bot
+/// power or time is out of line with its neighbours'.
 std::vector<std::string> PlayFaults(std::vector<LevelPlay> plays, const PlayRules& rules);
 
 /// What to play: a slot and the file it names, and a folder whose Resources/ win over the

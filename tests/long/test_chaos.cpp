@@ -56,16 +56,16 @@ const ChaosCase kCases[] = {
     {"Level60Seed11", 11, 60},
     {"Level95Seed12", 12, 95},
     // Both swerve to the bonus road's edge and come to its exit portal beside the opening.
-    {"Level48Seed31BonusRoadEdge", 31, 48, false, 1},
+    {"Level36Seed10BonusRoadEdge", 10, 36, false, 1},
     {"Level99Seed54BonusRoadEdge", 54, 99, false, 1},
-    {"Level70Seed161WalksOntoABuildingPlot", 161, 70, false, 3,
+    {"Level71Seed161WalksOntoABuildingPlot", 161, 71, false, 3,
      [] { game::Profile::Instance()->SetCoins(500); }, true},
     {"HoldOnlyLevel1", 1, 1, true},
     {"HoldOnlyLevel4", 1, 4, true},
     {"HoldOnlyLevel8", 1, 8, true},
     {"HoldOnlyLevel20", 1, 20, true},
     // A transformation gate swings the body until a fresh press.
-    {"HoldOnlyLevel30TransformationGate", 1, 30, true, 1},
+    {"HoldOnlyLevel60TransformationGate", 1, 60, true, 1},
     {"HoldOnlyLevel50", 1, 50, true},
     {"HoldOnlyLevel90", 1, 90, true},
 };

@@ -5,8 +5,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
+#include "game/core/profile.h"
 #include "game/level/gameplay.h"
 #include "game/run/finish_line_flags.h"
+#include "game/run/player.h"
+#include "game/run/player_controller.h"
 #include "game/run/result/result_scene.h"
 #include "tests/testing/game_harness.h"
 
@@ -17,11 +20,19 @@ constexpr const char* kTaskButton = "Canvas/TaskButton";
 
 TEST(FinaleTaps, TheTaskButtonTakesNoTapFromTheFinishToTheResultAndComesBackInTheCity) {
     LaunchOptions options;
-    options.level = 10;  // the first level with tasks; holding wins it
+    options.level = 10;  // the first level with tasks
     GameHarness game(options);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntil([] { return game::Gameplay::Instance.Get() != nullptr; }, 8));
     game.Frames(10);
+    // Holding loses from the fourth level on; a body forty upgrade levels up in each size wins
+    // this one.
+    game::Profile::Instance()->SetTall_lv(40);
+    game::Profile::Instance()->SetWeight_lv(40);
+    game.Find("PlayerController")
+        ->GetComponent<game::PlayerController>()
+        ->GetPlayer()
+        ->InitPlayerLevel();
     ASSERT_TRUE(Shown(kTaskButton));
     ASSERT_TRUE(game.Tap("StartButton"));
     game.PointerDown(game.ScreenCentre());

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <tuple>
 
 #include "game/check/content_check.h"
+#include "game/check/play_check.h"
+#include "game/run/gates/expression_gate.h"
 
 namespace level_gen {
 namespace {
@@ -108,6 +111,11 @@ constexpr float kGemHalf = 0.5f;
 constexpr float kPortalHalf = 2.3f;
 constexpr float kSwitchHalf = 0.8f;
 constexpr float kBendLength = 24;
+// The top of a transformation's swing, as the body has it.
+constexpr float kTransTallMost = 8;
+constexpr float kTransWeightMost = 1;
+// Five upgrade levels of height and of width.
+constexpr float kHoldingUpgrades = 0.05f;
 constexpr float kPoolGap = 11;
 
 std::string Caption(const std::string& calculation) {
@@ -651,6 +659,155 @@ game::bot::PlanInput PlannerInput(const LevelPlan& plan) {
     return in;
 }
 
+namespace {
+
+// One way a holding player may have come so far.
+struct Holder {
+    game::bot::BodySize size;
+    int gems = 0;
+    float jumpFrom = -1;       // z of the spring pad while in the air, else -1
+    std::vector<int> cleared;  // elements a switch moved off the road, in order
+
+    auto Key() const {
+        return std::tuple(std::lround(size.tall * 100), std::lround(size.weight * 100), gems,
+                          std::lround(jumpFrom * 10), cleared);
+    }
+};
+
+}  // namespace
+
+HoldingOutcome HoldingOutcomes(const LevelPlan& plan) {
+    using game::bot::kBodyRadius;
+    using game::bot::kEdgeMargin;
+    const game::bot::PlanInput in = PlannerInput(plan);
+    std::vector<const Item*> items;  // in.elements' items
+    for (const Row& row : plan.rows)
+        for (const Item& it : row.items)
+            items.push_back(&it);
+    // From the base size, and from a few upgrade levels above it on each card (a holding
+    // player may buy some with what the first levels paid).
+    std::vector<Holder> ways(2);
+    ways[0].size = in.start;
+    ways[1].size = {in.start.tall + kHoldingUpgrades, in.start.weight + kHoldingUpgrades};
+    size_t first = 0;  // the row's first element in `in`, which lists them row by row
+    for (const Row& row : plan.rows) {
+        const size_t end = first + row.items.size();
+        std::map<decltype(Holder{}.Key()), Holder> next;
+        for (Holder h : ways) {
+            if (h.jumpFrom >= 0 && row.z >= h.jumpFrom + game::bot::kJumpLands) h.jumpFrom = -1;
+            if (h.jumpFrom >= 0 && row.z > h.jumpFrom + game::bot::kJumpClearFrom &&
+                row.z < h.jumpFrom + game::bot::kJumpClearTo) {
+                next.emplace(h.Key(), h);
+                continue;
+            }
+            // What the body touches for sure, what it may touch, and the gates under it (it
+            // takes one of those, and may miss one it only grazes).
+            std::vector<int> sure, maybe, gates;
+            bool gateSure = false;
+            for (size_t i = first; i < end; ++i) {
+                if (std::binary_search(h.cleared.begin(), h.cleared.end(), int(i))) continue;
+                const game::bot::RoadElement& e = in.elements[i];
+                const float d = std::abs(in.startX - e.x), reach = e.halfWidth + kBodyRadius;
+                if (d > reach + kEdgeMargin) continue;
+                // A cutter's blade hangs high: a short body may run under it.
+                const bool surely = d < reach - kEdgeMargin && e.effect.kind != ElementKind::Cutter;
+                if (e.effect.kind == ElementKind::TallGate ||
+                    e.effect.kind == ElementKind::WeightGate) {
+                    gates.push_back(int(i));
+                    gateSure |= surely;
+                } else {
+                    (surely ? sure : maybe).push_back(int(i));
+                }
+            }
+            // Of the gates under it the body takes the one its middle is over, the first of the
+            // row right on the seam (as the gates do); a seam within a hair of its middle may go
+            // either way.
+            if (gates.size() > 1) {
+                const auto depth = [&](int g) {
+                    const game::bot::RoadElement& e = in.elements[size_t(g)];
+                    return e.halfWidth - std::abs(in.startX - e.x);
+                };
+                float deepest = depth(gates[0]);
+                for (int g : gates)
+                    deepest = std::max(deepest, depth(g));
+                std::vector<int> under;
+                bool onSeam = true;
+                for (int g : gates)
+                    if (depth(g) >= deepest - kEdgeMargin) {
+                        under.push_back(g);
+                        onSeam &= depth(g) >= deepest - game::ExpressionGate::kSeamTolerance;
+                    }
+                if (onSeam) under.resize(1);
+                gates = under;
+            }
+            std::vector<int> gateChoices(gates);
+            if (!gateSure) gateChoices.push_back(-1);  // none
+            for (int gate : gateChoices)
+                for (unsigned mask = 0; mask < (1u << maybe.size()); ++mask) {
+                    std::vector<int> touched = sure;
+                    for (size_t m = 0; m < maybe.size(); ++m)
+                        if (mask & (1u << m)) touched.push_back(maybe[m]);
+                    if (gate >= 0) touched.push_back(gate);
+                    std::sort(touched.begin(), touched.end());
+                    Holder t = h;
+                    for (int i : touched) {
+                        const game::bot::RoadElement& e = in.elements[size_t(i)];
+                        if (e.effect.kind == ElementKind::Gem)
+                            t.gems +=
+                                e.effect.first.empty() ? 1 : std::atoi(e.effect.first.c_str());
+                        else if (e.effect.kind == ElementKind::Kicker && t.jumpFrom < 0)
+                            t.jumpFrom = e.z;
+                        else if (e.effect.kind == ElementKind::TransGate) {
+                            // The body swings until the finger comes down afresh: it may stop
+                            // at the top of the swing.
+                            const auto found = items[size_t(i)]->overrides.find("#TransGate");
+                            const bool tall = found != items[size_t(i)]->overrides.end() &&
+                                              found->value("isTransTall", false);
+                            (tall ? t.size.tall : t.size.weight) =
+                                tall ? kTransTallMost : kTransWeightMost;
+                        } else if (e.effect.kind == ElementKind::Transmuter) {
+                            t.cleared.insert(t.cleared.end(), e.clears.begin(), e.clears.end());
+                            std::sort(t.cleared.begin(), t.cleared.end());
+                            t.cleared.erase(std::unique(t.cleared.begin(), t.cleared.end()),
+                                            t.cleared.end());
+                        } else {
+                            t.size = game::bot::Apply(e.effect, t.size);
+                        }
+                        if (t.size.Dead()) break;
+                    }
+                    if (!t.size.Dead()) next.emplace(t.Key(), t);
+                }
+        }
+        ways.clear();
+        for (auto& [key, h] : next)
+            ways.push_back(std::move(h));
+        first = end;
+    }
+    HoldingOutcome out;
+    for (const Holder& h : ways) {
+        out.survives = true;
+        out.bestPayout = std::max(out.bestPayout, h.size.Power() * 100.f + float(h.gems));
+    }
+    return out;
+}
+
+std::vector<std::string> BrokenPromises(const LevelPlan& plan) {
+    std::vector<std::string> broken;
+    auto say = [&](const char* what) {
+        broken.push_back("level " + std::to_string(plan.number) + ": " + what);
+    };
+    const game::bot::PlanInput in = PlannerInput(plan);
+    const game::bot::LineOutcome best = game::bot::PlanBestLine(in);
+    const game::bot::LineOutcome careless = game::bot::FollowStraightLine(in);
+    if (!best.alive || std::min(best.size.tall, best.size.weight) < 0.05f)
+        say("the best line does not finish alive");
+    else if (best.Payout() < careless.Payout() * 1.3f + 5)
+        say("the best line pays too little more than the careless one");
+    if (plan.number > game::check::kLastLevelWonByHolding && HoldingOutcomes(plan).survives)
+        say("a player who only holds may finish it");
+    return broken;
+}
+
 LevelPlan MakePlan(int number) {
     static const int kThemes[10] = {1, 0, 2, 3, 1, 4, 0, 3, 2, 4};
     for (uint64_t attempt = 0;; ++attempt) {
@@ -661,13 +818,7 @@ LevelPlan MakePlan(int number) {
         for (const RootPiece& p : plan.pieces)
             hasPool |= p.prefab == "Prefabs/Road/WaterPool";
         if (hasPool && plan.theme != 4 && number % 2 == 0) plan.theme = 4;
-
-        const game::bot::PlanInput in = PlannerInput(plan);
-        const game::bot::LineOutcome best = game::bot::PlanBestLine(in);
-        const game::bot::LineOutcome careless = game::bot::FollowStraightLine(in);
-        const bool winnable = best.alive && std::min(best.size.tall, best.size.weight) >= 0.05f;
-        const bool rewarding = best.Payout() >= careless.Payout() * 1.3f + 5;
-        if ((winnable && rewarding) || attempt >= 200) return plan;
+        if (BrokenPromises(plan).empty() || attempt >= 200) return plan;
     }
 }
 

@@ -69,4 +69,25 @@ std::vector<std::string> GateRowFaults(const LevelPlan& plan);
 /// The flat element list the line planner reads, as the bot will see it on the road.
 game::bot::PlanInput PlannerInput(const LevelPlan& plan);
 
+/// How a player who holds the finger down and never steers may come through a plan, from the
+/// base size or a few upgrade levels above it: the body runs straight on from the start. Of two
+/// gates under it, it takes the one its middle is over (the first of the row right on their seam),
+/// either of them where the seam passes within a hair of its middle (the planner's edge margin); an
+/// element it passes within a hair of, or a cutter (a short body runs under the blade), it may
+/// touch or not; and a transformation it touches may stop at the top of its swing. Every such way
+/// is followed.
+struct HoldingOutcome {
+    /// Some way through finishes alive.
+    bool survives = false;
+    /// The most any way that finishes alive pays (power x 100 + gems).
+    float bestPayout = 0;
+};
+HoldingOutcome HoldingOutcomes(const LevelPlan& plan);
+
+/// The promises a plan of level `plan.number` is made to keep, one text per broken one: the
+/// best line finishes alive from the base size; it pays at least 1.3 times the careless
+/// straight line plus 5; and past the levels a new player may finish by only holding, holding
+/// loses on every way through.
+std::vector<std::string> BrokenPromises(const LevelPlan& plan);
+
 }  // namespace level_gen

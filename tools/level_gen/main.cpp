@@ -29,11 +29,14 @@ int Summary() {
         const game::bot::PlanInput in = level_gen::PlannerInput(plan);
         const game::bot::LineOutcome best = game::bot::PlanBestLine(in);
         const game::bot::LineOutcome careless = game::bot::FollowStraightLine(in);
+        const level_gen::HoldingOutcome holding = level_gen::HoldingOutcomes(plan);
         std::printf(
             "level %3d theme %d parts %zu rows %3zu finish %5.0f best %6.1f (t %.2f w %.2f) "
-            "careless %6.1f%s\n",
+            "careless %6.1f holding %s %6.1f%s\n",
             n, plan.theme, plan.parts.size(), plan.rows.size(), plan.finishZ, best.Payout(),
-            best.size.tall, best.size.weight, careless.Payout(), best.alive ? "" : "  LOST");
+            best.size.tall, best.size.weight, careless.Payout(),
+            holding.survives ? "at most" : "dies   ", holding.bestPayout,
+            best.alive ? "" : "  LOST");
     }
     return 0;
 }
@@ -51,8 +54,12 @@ int main(int argc, char** argv) {
     int differing = 0;
     for (int n = 1; n <= kLevels; ++n) {
         const level_gen::LevelPlan plan = level_gen::MakePlan(n);
-        // Every pair of gates makes the runner choose: no line through a row misses both.
-        for (const std::string& fault : level_gen::GateRowFaults(plan)) {
+        // Every pair of gates makes the runner choose: no line through a row misses both. And
+        // the plan keeps its promises (a seed that keeps them was not found otherwise).
+        std::vector<std::string> faults = level_gen::GateRowFaults(plan);
+        for (const std::string& broken : level_gen::BrokenPromises(plan))
+            faults.push_back(broken);
+        for (const std::string& fault : faults) {
             std::fprintf(stderr, "level_gen: %s\n", fault.c_str());
             ++differing;
         }

@@ -281,23 +281,12 @@ TEST_F(ContentCheckTest, PlayedLevelsAreHeldToTheirRunsAndToTheLevelsAroundThem)
          "level4.json: a player who only holds falls off the road", ""},
         {"holding slips through gates", [](auto& p) { p.holdRowsMissed = 1; },
          "level4.json: a player who only holds slips through 1 row(s) of gates", ""},
-        {"holding wins as well as the bot",
+        {"holding wins, paid little",
          [](auto& p) {
              p.holdWon = true;
-             p.holdPower = 0.8f;  // 80 + 10: the bot's 110 is less than 1.3 x 90 + 5
-             p.holdCoins = 10;
+             p.holdPower = 0.1f;
          },
-         "level4.json: a player who only holds wins it as well as the bot (paid 90 against the "
-         "bot's 110)",
-         ""},
-        {"holding wins, paid clearly less",
-         [](auto& p) {
-             p.holdWon = true;
-             p.holdPower = 0.7f;  // 70 + 10: 1.3 x 80 + 5 = 109, just what the bot is paid
-             p.holdCoins = 10;
-             p.botCoins = 9;
-         },
-         "", "level4.json"},
+         "level4.json: won by only holding (paid 10, the bot 110)", ""},
         {"power far above the curve", [&](auto& p) { p.botPower = rules.powerFactor * 1.01f; },
          "level4.json: the bot reaches the boss with power 10.10, out of line", ""},
         {"power at the top of the band", [&](auto& p) { p.botPower = rules.powerFactor; }, "",
@@ -327,6 +316,44 @@ TEST_F(ContentCheckTest, PlayedLevelsAreHeldToTheirRunsAndToTheLevelsAroundThem)
         // does not move.
         for (const char* other : {"level3.json", "level5.json"})
             EXPECT_EQ(faults.find(other), std::string::npos) << faults;
+    }
+}
+
+TEST_F(ContentCheckTest, HoldingMayWinOnlyTheFirstLevelsAndThenPaidClearlyLess) {
+    const check::PlayRules rules;
+    const int last = rules.lastLevelWonByHolding;
+    ASSERT_EQ(last, check::kLastLevelWonByHolding);
+    struct Case {
+        const char* what;
+        int level;
+        float holdPower;
+        int holdCoins, botCoins;
+        const char* said;  // the message, or "" for none
+    };
+    // The bot is paid 100 + its coins.
+    const Case cases[] = {
+        {"as well as the bot on the last such level", last, 0.8f, 10, 10,
+         "a player who only holds wins it as well as the bot (paid 90 against the bot's 110)"},
+        {"clearly less on the last such level", last, 0.7f, 10, 9, ""},  // 1.3 x 80 + 5 = 109
+        {"clearly less on the level after", last + 1, 0.1f, 0, 10,
+         "won by only holding (paid 10, the bot 110)"},
+        {"as well as the bot on the level after", last + 1, 0.8f, 10, 10,
+         "won by only holding (paid 90, the bot 110)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto plays = SteadyLevels();
+        check::LevelPlay& p = plays[size_t(c.level - 1)];
+        p.holdWon = true;
+        p.holdPower = c.holdPower;
+        p.holdCoins = c.holdCoins;
+        p.botCoins = c.botCoins;
+        const std::string faults = Joined(check::PlayFaults(plays, rules));
+        if (!*c.said) {
+            EXPECT_EQ(faults, "");
+            continue;
+        }
+        EXPECT_EQ(faults, p.label + ": " + c.said + "\n");
     }
 }
 
