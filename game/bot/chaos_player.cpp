@@ -205,6 +205,7 @@ void ChaosPlayer::Update() {
         if (!inRun_) {
             inRun_ = true;
             runSeconds_ = 0;
+            runLevel_ = Profile::Instance()->Level();
             const Road* road = GameManager::Instance()->GetLevelRoad().Get();
             const float length = road ? road->Length : 300.f;
             runLimit_ = kRunLengthFactor * length / std::max(1.f, pc->Speed()) + kRunFinaleSeconds;
@@ -223,7 +224,15 @@ void ChaosPlayer::Update() {
         PlayRun(dt);
         return;
     }
-    if (inRun_) RunEnded();
+    if (inRun_) {
+        // A win is paid at the end of the finale, as the result screen opens: the run's line
+        // waits for it (the stuck detector takes over if it never comes).
+        if (FinishLine::Finished && !SceneShown(SceneID::Result) &&
+            (finaleFor_ += dt) <= stuckSeconds)
+            return;
+        finaleFor_ = 0;
+        RunEnded();
+    }
     // Done once the last run's result, the city and the way back are behind the player.
     if (runsPlayed >= runs && StartShown() && !SceneShown(SceneID::Result) &&
         !SceneShown(SceneID::Shop) && !SceneShown(SceneID::Daily)) {
@@ -314,7 +323,7 @@ void ChaosPlayer::RunEnded() {
     std::printf(
         "chaos: seed %llu level %d run %d %s after %.1f s power %.2f coins %d "
         "gate rows missed %d%s\n",
-        static_cast<unsigned long long>(seed), Profile::Instance()->Level(), runsPlayed,
+        static_cast<unsigned long long>(seed), runLevel_, runsPlayed,
         FinishLine::Finished ? "won" : "lost", double(runSeconds_),
         FinishLine::Finished ? double(Gem::Boss / 100.f) : 0.0, Gem::Earned,
         gateRowsMissed - missedBefore, fell ? " fell off the road" : "");

@@ -81,6 +81,8 @@ private:
     bool inRun_ = false;
     float runningFor_ = 0;
     float runSeconds_ = 0, runLimit_ = 0, runEndZ_ = 0;
+    float finaleFor_ = 0;
+    int runLevel_ = 0;
     // The gesture under way: 0 hold, 1 lift, 2 swipe; and off the road, the next tap or walk.
     int gesture_ = 0;
     float gestureLeft_ = 0, swipeSpeed_ = 0;
