@@ -120,10 +120,16 @@ void BuildTile::Update() {
     claim->SetRotation(qv::LookRotation(camera->transform()->forward(), qv::Vectors::Up));
 }
 
+int32_t BuildTile::ShownGrade() const {
+    Profile* profile = Profile::Live();
+    const int32_t saved = profile ? profile->GetBuildGrade(buildName) : 0;
+    return std::max(0, saved - cacheGrade);
+}
+
 void BuildTile::UpdateBuild(bool unlockBuild) {
     const int32_t target = GetConsumeNum();
-    Profile* profile = Profile::Live();
-    const int32_t grade = profile ? profile->GetBuildGrade(buildName) : 0;
+    // What has arrived: payments still flying to the ring are saved already but not shown.
+    const int32_t grade = ShownGrade();
     if (target > grade) {
         unlocked = false;
         Show(build, false);
@@ -156,14 +162,10 @@ void BuildTile::PopBuilding() {
 
 void BuildTile::LandPaymentsInFlight() {
     if (cacheGrade <= 0) return;
-    const int32_t inFlight = cacheGrade;
-    cacheGrade = 0;
-    Profile* profile = Profile::Live();
-    if (!profile) return;
     const int32_t target = GetConsumeNum();
-    const bool wasComplete = profile->GetBuildGrade(buildName) >= target;
-    profile->AddBuildGrade(buildName, inFlight);
-    if (!wasComplete && profile->GetBuildGrade(buildName) >= target) ReportCompletion();
+    const bool wasComplete = ShownGrade() >= target;
+    cacheGrade = 0;
+    if (!wasComplete && ShownGrade() >= target) ReportCompletion();
 }
 
 void BuildTile::ReportCompletion() {
@@ -255,7 +257,7 @@ void BuildTile::ProcessConsume() {
     Profile* profile = Profile::Live();
     const int32_t target = GetConsumeNum();
     const int32_t grade = profile ? profile->GetBuildGrade(buildName) : 0;
-    const int32_t need = target - grade - cacheGrade;
+    const int32_t need = target - grade;
     const int32_t b = std::min(GetRemain(), need);
     const int32_t q = std::min(b, CalculateMaxAddGrade());
     if (b <= 0 || q <= 0) {
@@ -291,6 +293,9 @@ void BuildTile::CreatePickupAbsprption(int addGrade) {
     qv::GameObject* go =
         tpl && tpl->root && from ? qv::Instantiate(tpl->root.get(), from) : nullptr;
     PickupAbsorption* pickup = go ? go->GetComponent<PickupAbsorption>() : nullptr;
+    // Saved with the payment, in the same frame: a game killed while the coins fly has them in
+    // the building, not nowhere. The flight only shows them arriving.
+    if (Profile* profile = Profile::Live()) profile->AddBuildGrade(buildName, addGrade);
     cacheGrade += addGrade;
     if (!pickup) {
         // Nothing to fly: the payment is already taken, so it lands at once rather than vanish.
@@ -314,7 +319,6 @@ void BuildTile::CreatePickupAbsprption(int addGrade) {
 
 void BuildTile::AddBuildGrade(qv::GameObject* pickup, int addGrade) {
     cacheGrade = std::max(0, cacheGrade - addGrade);
-    if (Profile* profile = Profile::Live()) profile->AddBuildGrade(buildName, addGrade);
     RoadSfx("diamond", 1);
     UpdateBuild(true);
     if (pickup) qv::Destroy(pickup);

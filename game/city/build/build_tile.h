@@ -58,7 +58,7 @@ public:
     qv::Handle<qv::Collider> col;
     bool unlocked = false;
     bool isTriggerEnter = false;
-    /// Grade paid but still in flight.
+    /// Grade paid (and saved) but still in flight to the ring.
     int32_t cacheGrade = 0;
     float consumeInterval = 0.16f;
     float totalConsumeTime = 6;
@@ -76,7 +76,9 @@ public:
     int32_t GetConsumeNum() const;
     /// What the player can pay now.
     int32_t GetRemain() const;
-    /// Refreshes the tile from the saved grade; `unlockBuild` when the grade has just grown.
+    /// The saved grade less what is still in flight: what the ring shows.
+    int32_t ShownGrade() const;
+    /// Refreshes the tile from the grade shown; `unlockBuild` when the grade has just grown.
     void UpdateBuild(bool unlockBuild);
     void Consume();
     void StopConsume();

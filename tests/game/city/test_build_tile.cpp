@@ -199,7 +199,8 @@ TEST_F(BuildTileTest, PlentyOfCoinsPaysEightsThenTheRestAndCompletesOnTheLastArr
     EXPECT_EQ(profile().Coins(), 700);
     EXPECT_FALSE(tile->unlocked) << "the last pickups are still in the air";
     EXPECT_GT(tile->cacheGrade, 0);
-    EXPECT_EQ(profile().GetBuildGrade("Shop") + tile->cacheGrade, 300);
+    EXPECT_EQ(profile().GetBuildGrade("Shop"), 300) << "saved with the payments";
+    EXPECT_EQ(tile->ShownGrade() + tile->cacheGrade, 300);
 
     Seconds(1);
     EXPECT_TRUE(tile->unlocked);
@@ -368,6 +369,27 @@ TEST_F(BuildTileTest, RewardsLandNearTheCountAndBecomeCollectable) {
     EXPECT_LE(std::abs(at.x - centre.x), 3.01f);
     EXPECT_GE(at.z - centre.z, -1.01f);
     EXPECT_LE(at.z - centre.z, 3.01f);
+}
+
+TEST_F(BuildTileTest, EveryCoinPaidIsInTheRecordWhileItFliesSoAKillLosesNone) {
+    SpawnPlayer();
+    profile().SetCoins(100);
+    BuildTile* tile = MakeTile("Shop", true);
+    tile->Consume();
+    bool flying = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(profile().Coins() + profile().GetBuildGrade("Shop"), 100);
+        flying |= tile->cacheGrade > 0;
+        EXPECT_EQ(tile->unlockNum->text, std::to_string(tile->ShownGrade()) + "/300")
+            << "the count shows what has arrived";
+    }
+    EXPECT_TRUE(flying);
+    EXPECT_EQ(profile().Coins(), 0);
+    Seconds(1);
+    EXPECT_EQ(tile->cacheGrade, 0);
+    EXPECT_EQ(tile->unlockNum->text, "100/300");
 }
 
 TEST_F(BuildTileTest, PaymentsInFlightWhenTheCityIsLeftAreCreditedToTheBuilding) {
