@@ -359,6 +359,20 @@ struct Nearby {
         outHi = centre + extent;
     }
 
+    // Whether anything held here may reach into the box `blo`..`bhi` (a mesh only by a triangle
+    // whose own box does).
+    bool MayReach(const btVector3& blo, const btVector3& bhi) const {
+        for (const Object& o : objects) {
+            if (!Meet(o.lo, o.hi, blo, bhi)) continue;
+            if (!o.mesh) return true;
+            btVector3 localLo, localHi;
+            IntoFrame(o.object->getWorldTransform(), blo, bhi, localLo, localHi);
+            for (size_t i = o.first; i < o.first + o.count; ++i)
+                if (Meet(triangles[i].lo, triangles[i].hi, localLo, localHi)) return true;
+        }
+        return false;
+    }
+
     void Gather(btDbvtBroadphase& broadphase, const SolidFilter& filter) {
         objects.clear();
         triangles.clear();
@@ -610,13 +624,10 @@ struct CharacterMotion {
         return true;
     }
 
-    int Run(const Vec3& motion) {
-        Recover();
-        bool movesSideways = motion.x * motion.x + motion.z * motion.z > kMinMove * kMinMove;
-        float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
-        float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
-        // Every pass stays within the step and the motion of where it starts, give or take the
-        // gaps left after hits (a sweep not held by this box asks the broad phase itself).
+    // The box round everything the move's passes may sweep through from `pos`, and what is in
+    // it. Every pass stays within the step and the motion of where it starts, give or take the
+    // gaps left after hits (a sweep not held by this box asks the broad phase itself).
+    void GatherNearby(const Vec3& motion, float step) {
         const float side = std::sqrt(motion.x * motion.x + motion.z * motion.z);
         const float gaps = (kSlideIterations + 4) * kBackOff + 2 * Nearby::kSlack;
         rec.sweepShape->getAabb(btTransform(btQuaternion::getIdentity(), pos), nearby.lo,
@@ -624,6 +635,23 @@ struct CharacterMotion {
         nearby.lo -= btVector3(side + gaps, step + std::max(0.f, -motion.y) + gaps, side + gaps);
         nearby.hi += btVector3(side + gaps, step + std::max(0.f, motion.y) + gaps, side + gaps);
         nearby.Gather(*pw.broadphase_, filter);
+    }
+
+    int Run(const Vec3& motion) {
+        bool movesSideways = motion.x * motion.x + motion.z * motion.z > kMinMove * kMinMove;
+        float height = 2 * (rec.halfSegment + rec.sweepRadius) - 2 * std::max(0.f, cc.skinWidth);
+        float step = movesSideways ? std::clamp(cc.stepOffset, 0.f, height) : 0.f;
+        GatherNearby(motion, step);
+        // Nothing can be pushed out of unless something reaches into the capsule's box: on the
+        // road the capsule rests its skin clear of the triangles under it.
+        btVector3 capsuleLo, capsuleHi;
+        rec.sweepShape->getAabb(btTransform(btQuaternion::getIdentity(), pos), capsuleLo,
+                                capsuleHi);
+        if (nearby.MayReach(capsuleLo, capsuleHi)) {
+            const btVector3 before = pos;
+            Recover();
+            if (pos != before) GatherNearby(motion, step);
+        }
         btVector3 start = pos;
         if (!Passes(motion, step) && step > 0) {
             // The step did not work out: move again as if there were no step offset.

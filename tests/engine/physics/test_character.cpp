@@ -141,6 +141,16 @@ TEST_F(CharacterTest, ResizingMidRunKeepsItOutOfTheFloor) {
     EXPECT_NEAR(Bottom(), cc->skinWidth, 0.02f);
 }
 
+TEST_F(CharacterTest, ABoxPlacedIntoItsSkinPushesItOut) {
+    Walk(Vec3(0), 5);
+    const float x = cc->transform()->position().x;
+    Box("crate", Vec3(x + 1, 1, 0), Vec3(1, 2, 1));  // near face within the skin of the capsule
+    Step();
+    Walk(Vec3(0), 1);
+    EXPECT_NEAR(cc->transform()->position().x, x + 0.5f - cc->radius - cc->skinWidth, 2e-3f);
+    EXPECT_TRUE(cc->isGrounded());
+}
+
 TEST_F(CharacterTest, SettingThePositionTeleports) {
     Walk(Vec3(0), 5);
     cc->transform()->SetPosition(Vec3(5, 3, -4));
