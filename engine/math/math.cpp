@@ -60,7 +60,8 @@ Quat Euler(float x, float y, float z) {
 }
 
 static float Wrap360(float deg) {
-    float r = std::fmod(deg, 360.f);
+    // fmod gives back any angle under a turn as it is: only larger ones need the division.
+    float r = std::abs(deg) < 360.f ? deg : std::fmod(deg, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f - 1e-4f) r = 0;
     return r;
