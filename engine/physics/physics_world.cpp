@@ -695,7 +695,10 @@ void PhysicsWorld::SyncBody(BodyRec& b) {
         }
     }
     if (b.partPosesDirty && b.compound) {
-        btTransform inverse = body->getWorldTransform().inverse();
+        // Parts sit where they are relative to where the body is going: a kinematic body only
+        // reaches its new pose at the step, from the motion state.
+        btTransform inverse =
+            (b.builtKinematic ? b.motion.pose : body->getWorldTransform()).inverse();
         for (size_t i = 0; i < b.parts.size(); ++i) {
             ColliderRec* p = b.parts[i];
             if (p->collider->gameObject() == rb->gameObject()) continue;

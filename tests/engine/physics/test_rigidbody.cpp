@@ -97,6 +97,21 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyAndMoveWithIt) {
     EXPECT_EQ(hit.rigidbody(), rb);
 }
 
+TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformCarriesItsChildColliders) {
+    GameObject* root = Object("lift", Vec3(0, 0, 0));
+    root->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* deck = GameObject::Create("deck", root->transform());
+    deck->transform()->SetLocalPosition(Vec3(2, 0, 0));
+    deck->AddComponent<BoxCollider>();
+    Step(3);
+    root->transform()->SetPosition(Vec3(0, 0, 5));
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(2, 20, 5), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, deck->GetComponent<BoxCollider>());
+    EXPECT_FALSE(Physics::Raycast(Vec3(2, 20, 10), Vec3(0, -1, 0), hit)) << "not twice as far";
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     Box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
     auto* pusher = Body(Box("pusher", Vec3(-3, 0.5f, 0), Vec3(1, 1, 3)), true);
