@@ -34,19 +34,41 @@ private:
 
 // Re-checks the same rules in the narrow phase, so a layer matrix change takes effect at once
 // for pairs the broad phase already holds.
+// It also tells the world which pairs the narrow phase ran for and when manifolds go, which is
+// what the trigger update reads.
 class LayerDispatcher final : public btCollisionDispatcher {
 public:
-    LayerDispatcher(btCollisionConfiguration* c, const PhysicsWorld& w)
-        : btCollisionDispatcher(c), world_(w) {}
+    LayerDispatcher(btCollisionConfiguration* c, PhysicsWorld& w)
+        : btCollisionDispatcher(c), world_(w) {
+        setNearCallback(&NearCallback);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         auto* oa = PhysicsWorld::OwnerOf(a);
         auto* ob = PhysicsWorld::OwnerOf(b);
         if (oa && ob && !world_.MayPair(*oa, *ob)) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
+        ran_ = btCollisionDispatcher::needsCollision(a, b);
+        return ran_;
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        world_.ManifoldReleased(m);
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        btCollisionDispatcher::clearManifold(m);
+        world_.ManifoldCleared(m);
     }
 
 private:
-    const PhysicsWorld& world_;
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<LayerDispatcher&>(d);
+        self.ran_ = false;
+        defaultNearCallback(pair, d, info);
+        if (self.ran_) self.world_.NarrowPhaseRan(pair);
+    }
+
+    PhysicsWorld& world_;
+    bool ran_ = false;  // the last needsCollision let the pair through
 };
 
 Collider* Owner::ColliderAt(int index) const {
@@ -102,6 +124,10 @@ void PhysicsWorld::DetachAll() {
     retiredCompounds_.clear();
     pairs_.clear();
     events_.clear();
+    sensorManifolds_.clear();
+    touchedManifolds_.clear();
+    touchCounts_.clear();
+    changedPairs_.clear();
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {

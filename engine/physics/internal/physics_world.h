@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -126,6 +128,22 @@ struct TriggerPair {
     bool operator<(const TriggerPair& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
 
+/// What one manifold between a trigger and another object last said: the colliders it has
+/// touching, if any. Kept per manifold so a step only looks again at the ones the narrow phase
+/// refreshed.
+struct ManifoldTouch {
+    uint64_t a = 0, b = 0;  // collider instance ids, a < b
+    Handle<Collider> ca, cb;
+    bool touching = false;
+    bool queued = false;  // in touchedManifolds_
+};
+
+struct PairKeyHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& k) const {
+        return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+};
+
 struct TriggerEvent {
     bool enter = true;
     Handle<Collider> a, b;
@@ -188,6 +206,12 @@ public:
     }
     ColliderBounds BoundsOf(const Collider& c);
 
+    // From the dispatcher (physics_triggers.cpp): the narrow phase ran for a pair, Bullet is
+    // done with a manifold or emptied one.
+    void NarrowPhaseRan(btBroadphasePair& pair);
+    void ManifoldReleased(const btPersistentManifold* m);
+    void ManifoldCleared(const btPersistentManifold* m);
+
     btDiscreteDynamicsWorld* dynamics() { return world_.get(); }
     void SetGravity(const Vec3& g);
     Vec3 gravity{0, -9.81f, 0};
@@ -212,7 +236,9 @@ private:
     void RestoreSleepingStatics();
 
     // Triggers (physics_triggers.cpp).
-    void CollectTriggerPairs(std::vector<TriggerPair>& out);
+    void QueueManifold(const btPersistentManifold* m);
+    ManifoldTouch TouchOf(const btPersistentManifold& m) const;
+    void CountTouch(const ManifoldTouch& t, int delta);
     void UpdateTriggers();
     void EndPairsOf(const Collider* c, bool notify);
     void Dispatch();
@@ -253,7 +279,15 @@ private:
     std::array<uint32_t, 32> ignoreMatrix_{};
 
     std::vector<TriggerPair> pairs_;  // sorted
-    std::vector<TriggerPair> scratchPairs_;
+    // Every manifold of a trigger pair the narrow phase has run for, what it says, and the ones
+    // refreshed since the last step's trigger update.
+    std::unordered_map<const btPersistentManifold*, ManifoldTouch> sensorManifolds_;
+    std::vector<const btPersistentManifold*> touchedManifolds_;
+    btManifoldArray manifoldScratch_;
+    // How many manifolds say each collider pair touches, and the pairs whose count came to or
+    // left zero since the last update.
+    std::unordered_map<std::pair<uint64_t, uint64_t>, int, PairKeyHash> touchCounts_;
+    std::vector<TriggerPair> changedPairs_;
     std::vector<TriggerEvent> events_;
     bool dispatching_ = false;
     bool inStep_ = false;

@@ -24,7 +24,7 @@ public:
     int enters = 0;
     int exits = 0;
     Collider* lastOther = nullptr;
-    std::function<void(TriggerProbe&, Collider*)> onEnter;
+    std::function<void(TriggerProbe&, Collider*)> onEnter, onExit;
     void OnTriggerEnter(Collider* other) override {
         ++enters;
         lastOther = other;
@@ -33,6 +33,7 @@ public:
     void OnTriggerExit(Collider* other) override {
         ++exits;
         lastOther = other;
+        if (onExit) onExit(*this, other);
     }
 };
 

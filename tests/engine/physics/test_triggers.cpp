@@ -1,5 +1,7 @@
 // Trigger notifications: once per overlap, on both objects, whatever ends the overlap.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -264,6 +266,108 @@ TEST_F(TriggerRules, TearingTheWorldDownWhileOverlappingIsQuiet) {
     world->Quit();
     world = nullptr;  // objects are destroyed after the physics system shut down
     SUCCEED();
+}
+
+// Two overlapping triggers and three movers, one of them a body of two spheres. Whatever
+// begins or ends at one step is told pair by pair in the order of the colliders' ids, and a pair
+// at rest stays entered however long it rests.
+TEST_F(TriggerRules, ManyOverlapsBeginAndEndPairByPairInTheOrderOfTheirColliders) {
+    std::vector<std::string> log;
+    std::vector<Collider*> triggers = {Box("T1", Vec3(0, 1, 0), Vec3(4, 2, 2), true),
+                                       Box("T2", Vec3(0, 1, 0.5f), Vec3(4, 2, 2), true)};
+    for (Collider* t : triggers) {
+        auto* probe = t->gameObject()->AddComponent<TriggerProbe>();
+        probe->onEnter = [&log](TriggerProbe& p, Collider* o) {
+            log.push_back(p.name() + "+" + o->name());
+        };
+        probe->onExit = [&log](TriggerProbe& p, Collider* o) {
+            log.push_back(p.name() + "-" + o->name());
+        };
+    }
+    auto* m1 = Sphere("M1", Vec3(-1.2f, 1, -5), 0.3f);
+    auto* m2 = Sphere("M2", Vec3(1.2f, 1, -5), 0.3f);
+    Body(m1, true);
+    Body(m2, true);
+    GameObject* m3 = Object("M3", Vec3(0, 1, -5));
+    m3->AddComponent<Rigidbody>()->isKinematic = true;
+    SphereCollider* parts[2];
+    for (int i = 0; i < 2; ++i) {
+        parts[i] = Sphere(i ? "M3b" : "M3a", Vec3(i ? 0.3f : -0.3f, 1, -5), 0.2f);
+        parts[i]->transform()->SetParent(m3->transform());
+    }
+    // The events a set of trigger pairs gives, in the order the world must tell them.
+    auto told = [&](std::vector<std::pair<Collider*, Collider*>> pairs, char sign) {
+        std::sort(pairs.begin(), pairs.end(), [](auto& x, auto& y) {
+            auto key = [](auto& p) {
+                uint64_t x = p.first->InstanceId(), y = p.second->InstanceId();
+                return std::make_pair(std::min(x, y), std::max(x, y));
+            };
+            return key(x) < key(y);
+        });
+        std::vector<std::string> out;
+        for (auto& [t, m] : pairs)
+            out.push_back(t->name() + sign + m->name());
+        return out;
+    };
+    Collider *t1 = triggers[0], *t2 = triggers[1], *a = parts[0], *b = parts[1];
+    auto moveTo = [](Collider* c, float z) {
+        Vec3 p = c->attachedRigidbody()->transform()->position();
+        c->attachedRigidbody()->transform()->SetPosition(Vec3(p.x, p.y, z));
+    };
+    Step();
+    ASSERT_TRUE(log.empty());
+
+    for (Collider* c : {(Collider*)m1, (Collider*)m2, a})
+        moveTo(c, 0);
+    Step();
+    EXPECT_EQ(
+        log,
+        told({{t1, m1}, {t1, m2}, {t1, a}, {t1, b}, {t2, m1}, {t2, m2}, {t2, a}, {t2, b}}, '+'));
+    log.clear();
+    Step(40);
+    EXPECT_TRUE(log.empty()) << "resting pairs stand";
+
+    moveTo(m1, 5);      // out of both
+    moveTo(m2, -0.9f);  // out of T2 only
+    Step();
+    EXPECT_EQ(log, told({{t1, m1}, {t2, m1}, {t2, m2}}, '-'));
+    log.clear();
+
+    t2->transform()->SetPosition(Vec3(20, 1, 0.5f));  // the trigger moves away
+    moveTo(m1, 0);                                    // as the other comes back
+    Step();
+    EXPECT_EQ(log, [&] {
+        auto all = told({{t1, m1}, {t2, a}, {t2, b}}, '?');
+        for (auto& e : all)
+            e[2] = e.substr(0, 2) == "T1" ? '+' : '-';
+        return all;
+    }());
+    log.clear();
+    t2->transform()->SetPosition(Vec3(0, 1, 0.5f));  // and back
+    Step(3);
+    EXPECT_EQ(log, told({{t2, m1}, {t2, a}, {t2, b}}, '+'));
+    log.clear();
+
+    b->SetEnabled(false);  // one part of a body inside both: its overlaps end at once
+    EXPECT_EQ(log, told({{t1, b}, {t2, b}}, '-'));
+    log.clear();
+    Step(3);
+    EXPECT_TRUE(log.empty()) << "the other part stays inside";
+    b->SetEnabled(true);
+    Step();
+    EXPECT_EQ(log, told({{t1, b}, {t2, b}}, '+'));
+    log.clear();
+
+    Destroy(m3);  // destroyed inside: every overlap of its parts ends, once
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"T1-M3a", "T1-M3b", "T2-M3a", "T2-M3b"}));
+    log.clear();
+    Step(3);
+    EXPECT_TRUE(log.empty());
+    moveTo(m2, 5);
+    Step();
+    EXPECT_EQ(log, told({{t1, m2}}, '-'));
 }
 
 }  // namespace
