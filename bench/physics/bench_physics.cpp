@@ -41,8 +41,8 @@ BoxCollider* AddBox(const char* name, const Vec3& at, const Vec3& size, bool tri
     GameObject* go = GameObject::Create(name);
     go->transform()->SetPosition(at);
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetTrigger(trigger);
     return box;
 }
 
@@ -71,7 +71,7 @@ void ScatterPieces() {
     for (int i = 0; i < 50; ++i) {
         auto* box =
             AddBox("Piece", Vec3(float(i % 7) - 3, 0.3f, 20 + float(i) * 7), Vec3(0.4f), false);
-        box->gameObject()->AddComponent<Rigidbody>()->mass = 0.5f;
+        box->gameObject()->AddComponent<Rigidbody>()->SetMass(0.5f);
     }
 }
 

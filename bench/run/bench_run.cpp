@@ -32,7 +32,7 @@ void BM_RunFrame(benchmark::State& state) {
 
     qv::GameObject* road = qv::GameObject::Create("Road");
     road->transform()->SetPosition({0, -0.5f, 5000});
-    road->AddComponent<qv::BoxCollider>()->size = {12, 1, 10000};
+    road->AddComponent<qv::BoxCollider>()->SetSize({12, 1, 10000});
     auto prefab = qv::Resources::Load<qv::Prefab>("Prefabs/PlayerController");
     qv::GameObject* player = qv::Instantiate(prefab->root.get());
     auto* pc = player->GetComponent<PlayerController>();

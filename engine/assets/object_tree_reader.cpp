@@ -1,8 +1,8 @@
 #include "engine/assets/object_tree_reader.h"
 
 #include <algorithm>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
@@ -111,7 +111,9 @@ bool ObjectTreeReader::ReadObjectProperty(GameObject& go, const std::string& key
     } else if (key == "tag") {
         ReadValue(go.tag, value, ctx_);
     } else if (key == "layer") {
-        ReadValue(go.layer, value, ctx_);
+        int layer = go.layer();
+        ReadValue(layer, value, ctx_);
+        go.SetLayer(layer);
     } else if (key == "active") {
         bool active = go.activeSelf();
         ReadValue(active, value, ctx_);

@@ -17,7 +17,7 @@ Json WriteObject(const GameObject& go, WriteContext& ctx) {
     const Transform* t = go.transform();
     o["name"] = go.name;
     o["tag"] = go.tag;
-    o["layer"] = go.layer;
+    o["layer"] = go.layer();
     o["active"] = go.activeSelf();
     o["position"] = Vec3Json(t->localPosition());
     o["rotation"] = Vec3Json(t->localEulerAngles());

@@ -49,6 +49,14 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    // Systems mirroring the object (its colliders in the physics world) hear it as they hear a
+    // move.
+    transform_->NotifyListeners();
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
@@ -177,7 +185,7 @@ private:
     std::unique_ptr<GameObject> CloneTree(const GameObject* src) {
         auto dst = std::make_unique<GameObject>(src->name);
         dst->tag = src->tag;
-        dst->layer = src->layer;
+        dst->layer_ = src->layer_;
         dst->activeSelf_ = src->activeSelf_;
         map_[src] = dst.get();
         const Transform* st = src->transform_;

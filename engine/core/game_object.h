@@ -32,7 +32,9 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
 
     Transform* transform() const { return transform_; }
     bool activeSelf() const { return activeSelf_; }
@@ -129,6 +131,7 @@ private:
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
+    int layer_ = 0;
     bool destroyPending_ = false;
 };
 

@@ -306,6 +306,20 @@ public:
         return *this;
     }
 
+    /// A field whose object must hear of a value read into it (by loading, copying or editing
+    /// through these fields rather than its setter): `changed` is called after each read.
+    template <class M, class B>
+    TypeBuilder& Field(const char* name, M T::*member, void (B::*changed)()) {
+        static_assert(std::is_base_of_v<B, T>);
+        Field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.read = [read = std::move(f.read), changed](void* o, const Json& j, ReadContext& ctx) {
+            read(o, j, ctx);
+            (static_cast<T*>(o)->*changed)();
+        };
+        return *this;
+    }
+
     TypeBuilder& Method(const char* name, void (T::*m)()) {
         info_.methods.push_back(
             {name, [m](Component& c, const CallArg&) { (static_cast<T&>(c).*m)(); }});

@@ -11,13 +11,47 @@ namespace qv {
 
 QV_REFLECT(Transform) {}
 
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_),
+      world_(other.world_),
+      dirty_(other.dirty_),
+      version_(other.version_) {}
+
+Transform::~Transform() {
+    for (TransformListener* l = listeners_; l; l = l->next_)
+        l->listened_ = nullptr;
+}
+
+TransformListener::~TransformListener() {
+    if (listened_) listened_->RemoveListener(this);
+}
+
+void Transform::AddListener(TransformListener* listener) {
+    if (listener->listened_) listener->listened_->RemoveListener(listener);
+    listener->listened_ = this;
+    listener->next_ = listeners_;
+    listeners_ = listener;
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+    for (TransformListener** l = &listeners_; *l; l = &(*l)->next_)
+        if (*l == listener) {
+            *l = listener->next_;
+            listener->next_ = nullptr;
+            listener->listened_ = nullptr;
+            return;
+        }
+}
+
 void Transform::MarkDirty() {
-    if (dirty_) {
-        ++version_;
-        return;
-    }
-    dirty_ = true;
     ++version_;
+    NotifyListeners();
+    // A dirty transform's children are dirty already (they cannot be worked out before it).
+    if (dirty_) return;
+    dirty_ = true;
     for (auto& c : gameObject()->children())
         c->transform()->MarkDirty();
 }

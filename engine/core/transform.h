@@ -7,9 +7,34 @@
 
 namespace qv {
 
+class Transform;
+
+/// Something that mirrors an object's pose elsewhere (the physics world's copy of a collider,
+/// say) and would rather be told when it may have changed than compare versions each frame. It
+/// hears every move of its transform or of an ancestor, and a change of the object's layer.
+class TransformListener {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    TransformListener() = default;
+    TransformListener(const TransformListener&) = delete;
+    TransformListener& operator=(const TransformListener&) = delete;
+    /// Leaves the transform it listens to.
+    ~TransformListener();
+
+private:
+    friend class Transform;
+    Transform* listened_ = nullptr;
+    TransformListener* next_ = nullptr;
+};
+
 class Transform final : public Component {
     QV_COMPONENT(Transform)
 public:
+    Transform() = default;
+    Transform(const Transform& other);
+    ~Transform() override;
     bool IsBehaviour() const override { return false; }
 
     // Local pose.
@@ -70,6 +95,15 @@ public:
     void MarkDirty();
     /// Bumped each time the world pose may have changed; systems use it to skip unchanged objects.
     uint32_t version() const { return version_; }
+    /// `listener` hears of this transform's moves until it is removed or either goes. A copy of
+    /// the transform starts with none.
+    void AddListener(TransformListener* listener);
+    void RemoveListener(TransformListener* listener);
+    /// Tells the listeners the object changed (a move does so itself).
+    void NotifyListeners() const {
+        for (TransformListener* l = listeners_; l; l = l->next_)
+            l->TransformChanged();
+    }
 
 private:
     Vec3 localPosition_{0, 0, 0};
@@ -78,6 +112,7 @@ private:
     mutable Mat4 world_{1.f};
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
+    TransformListener* listeners_ = nullptr;
 };
 
 }  // namespace qv

@@ -78,7 +78,7 @@ bool Overlaps(const NavSolid& s, const Vec3& min, const Vec3& max) {
 NavSolid SolidOf(const Collider& c) {
     const Mat4& m = c.transform()->localToWorldMatrix();
     if (const auto* box = dynamic_cast<const BoxCollider*>(&c))
-        return NavSolid::Box(m, box->center, box->size);
+        return NavSolid::Box(m, box->center(), box->size());
     if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
         NavSolid s;
         for (const Vec3& v : mesh->vertices())
@@ -137,7 +137,7 @@ bool NavMeshSurface::Build() {
     std::vector<NavSolid> solids;
     bool any = false;
     for (Collider* c : gameObject()->GetComponentsInChildren<Collider>()) {
-        if (!c->enabled() || c->isTrigger) continue;
+        if (!c->enabled() || c->isTrigger()) continue;
         // Obstacles come and go on their own.
         if (c->gameObject()->GetComponentInParent<NavMeshObstacle>(true)) continue;
         NavSolid s = SolidOf(*c);

@@ -683,7 +683,7 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
     m.filter.world = this;
     m.filter.self = rec->object.get();
     m.filter.root = cc.gameObject();
-    m.filter.layer = cc.gameObject()->layer;
+    m.filter.layer = cc.gameObject()->layer();
     m.walkableY = Cos(std::clamp(cc.slopeLimit, 0.f, 90.f) * Deg2Rad) - 1e-4f;
     btVector3 before = m.pos;
     int flags = m.Run(motion);

@@ -10,7 +10,7 @@ namespace qv {
 using physics_internal::CurrentWorld;
 using physics_internal::ExistingWorld;
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
+Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
 
 Collider::~Collider() {
     // Normally OnDisable already left the world; this covers objects torn down without it.
@@ -19,7 +19,16 @@ Collider::~Collider() {
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger);
+    t.Field("isTrigger", &Collider::isTrigger_, &Collider::ShapeChanged);
+}
+
+void Collider::ShapeChanged() {
+    if (rec_) rec_->MarkDirty();
+}
+
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeChanged();
 }
 
 void Collider::OnEnable() {
@@ -39,46 +48,48 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 QV_REFLECT(BoxCollider) {
-    t.Inherit<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    t.Inherit<Collider>()
+        .Field("center", &BoxCollider::center_, &BoxCollider::ShapeChanged)
+        .Field("size", &BoxCollider::size_, &BoxCollider::ShapeChanged);
 }
 
 ColliderShapeDesc BoxCollider::shapeDesc() const {
     ColliderShapeDesc d;
     d.kind = ColliderShapeDesc::Kind::Box;
-    d.center = center;
-    d.size = size;
+    d.center = center_;
+    d.size = size_;
     return d;
 }
 
 QV_REFLECT(SphereCollider) {
     t.Inherit<Collider>()
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
+        .Field("center", &SphereCollider::center_, &SphereCollider::ShapeChanged)
+        .Field("radius", &SphereCollider::radius_, &SphereCollider::ShapeChanged);
 }
 
 ColliderShapeDesc SphereCollider::shapeDesc() const {
     ColliderShapeDesc d;
     d.kind = ColliderShapeDesc::Kind::Sphere;
-    d.center = center;
-    d.radius = radius;
+    d.center = center_;
+    d.radius = radius_;
     return d;
 }
 
 QV_REFLECT(CapsuleCollider) {
     t.Inherit<Collider>()
-        .Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+        .Field("center", &CapsuleCollider::center_, &CapsuleCollider::ShapeChanged)
+        .Field("radius", &CapsuleCollider::radius_, &CapsuleCollider::ShapeChanged)
+        .Field("height", &CapsuleCollider::height_, &CapsuleCollider::ShapeChanged)
+        .Field("direction", &CapsuleCollider::direction_, &CapsuleCollider::ShapeChanged);
 }
 
 ColliderShapeDesc CapsuleCollider::shapeDesc() const {
     ColliderShapeDesc d;
     d.kind = ColliderShapeDesc::Kind::Capsule;
-    d.center = center;
-    d.radius = radius;
-    d.height = height;
-    d.direction = direction;
+    d.center = center_;
+    d.radius = radius_;
+    d.height = height_;
+    d.direction = direction_;
     return d;
 }
 
@@ -90,6 +101,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++meshVersion_;
+    ShapeChanged();
 }
 
 ColliderShapeDesc MeshCollider::shapeDesc() const {

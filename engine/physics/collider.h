@@ -16,7 +16,7 @@ class PhysicsWorld;
 }  // namespace physics_internal
 
 /// Everything a collider's Bullet shape is built from. The physics world compares it with what it
-/// built last and rebuilds the shape when anything differs, so fields may change at any time.
+/// built last when the collider says it changed, and rebuilds the shape when anything differs.
 struct ColliderShapeDesc {
     enum class Kind : uint8_t { Box, Sphere, Capsule, Mesh, Character };
     Kind kind = Kind::Box;
@@ -43,7 +43,8 @@ public:
 
     /// A trigger reports overlaps (OnTriggerEnter/Exit) instead of blocking; may change at run
     /// time.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
 
     /// The rigid body this collider is part of (on its object or an ancestor), or none.
     Rigidbody* attachedRigidbody() const;
@@ -56,37 +57,72 @@ public:
 
     virtual ColliderShapeDesc shapeDesc() const = 0;
 
+protected:
+    /// Tells the physics world this collider's fields changed; every setter calls it.
+    void ShapeChanged();
+    template <class V>
+    void SetShapeField(V& field, const V& value) {
+        field = value;
+        ShapeChanged();
+    }
+
 private:
     friend class physics_internal::PhysicsWorld;
     physics_internal::ColliderRec* rec_ = nullptr;
+    bool isTrigger_ = false;
 };
 
 class BoxCollider final : public Collider {
     QV_COMPONENT(BoxCollider)
 public:
-    Vec3 center{0, 0, 0};
-    Vec3 size{1, 1, 1};
+    const Vec3& center() const { return center_; }
+    void SetCenter(const Vec3& center) { SetShapeField(center_, center); }
+    const Vec3& size() const { return size_; }
+    void SetSize(const Vec3& size) { SetShapeField(size_, size); }
     ColliderShapeDesc shapeDesc() const override;
+
+private:
+    friend class physics_internal::PhysicsWorld;
+    Vec3 center_{0, 0, 0};
+    Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
     QV_COMPONENT(SphereCollider)
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
+    const Vec3& center() const { return center_; }
+    void SetCenter(const Vec3& center) { SetShapeField(center_, center); }
+    float radius() const { return radius_; }
+    void SetRadius(float radius) { SetShapeField(radius_, radius); }
     ColliderShapeDesc shapeDesc() const override;
+
+private:
+    friend class physics_internal::PhysicsWorld;
+    Vec3 center_{0, 0, 0};
+    float radius_ = 0.5f;
 };
 
 /// A capsule along one local axis; `height` is the whole length including both caps.
 class CapsuleCollider final : public Collider {
     QV_COMPONENT(CapsuleCollider)
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
-    float height = 2;
+    const Vec3& center() const { return center_; }
+    void SetCenter(const Vec3& center) { SetShapeField(center_, center); }
+    float radius() const { return radius_; }
+    void SetRadius(float radius) { SetShapeField(radius_, radius); }
+    float height() const { return height_; }
+    void SetHeight(float height) { SetShapeField(height_, height); }
     /// 0 = x, 1 = y, 2 = z.
-    int direction = 1;
+    int direction() const { return direction_; }
+    void SetDirection(int direction) { SetShapeField(direction_, direction); }
     ColliderShapeDesc shapeDesc() const override;
+
+private:
+    friend class physics_internal::PhysicsWorld;
+    Vec3 center_{0, 0, 0};
+    float radius_ = 0.5f;
+    float height_ = 2;
+    int direction_ = 1;
 };
 
 /// A static triangle mesh (the road slab, scenery). Always static, even under a rigid body.

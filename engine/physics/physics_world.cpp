@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal/bullet_convert.h"
@@ -71,6 +73,14 @@ private:
     bool ran_ = false;  // the last needsCollision let the pair through
 };
 
+void ColliderRec::MarkDirty() {
+    if (world) world->MarkColliderDirty(*this);
+}
+
+void BodyRec::MarkDirty() {
+    if (world) world->MarkBodyChanged(*this);
+}
+
 Collider* Owner::ColliderAt(int index) const {
     if (kind == Kind::Collider) return collider ? collider->collider : nullptr;
     if (!body || body->parts.empty()) return nullptr;
@@ -119,6 +129,9 @@ void PhysicsWorld::DetachAll() {
     bodies_.clear();
     colliders_.clear();
     pendingColliders_.clear();
+    dirtyColliders_.Clear();
+    dirtyBodies_.Clear();
+    characters_.clear();
     wokenStatics_.clear();
     retired_.clear();
     retiredCompounds_.clear();
@@ -164,11 +177,14 @@ bool PhysicsWorld::MayPair(const Owner& a, const Owner& b) const {
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->rec_) return;
     auto rec = std::make_unique<ColliderRec>();
+    rec->world = this;
     rec->collider = c;
     rec->character = dynamic_cast<CharacterController*>(c);
     rec->index = colliders_.size();
     rec->pending = true;
     c->rec_ = rec.get();
+    c->transform()->AddListener(rec.get());
+    if (rec->character) characters_.push_back(rec.get());
     pendingColliders_.push_back(rec.get());
     colliders_.push_back(std::move(rec));
     anyPending_ = true;
@@ -181,8 +197,10 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
     // A body's compound may still point at the shape until the next flush rebuilds it.
     if (r->shape) Retire(*r);
     if (r->pending) std::erase(pendingColliders_, r);
+    if (r->character) std::erase(characters_, r);
     c->rec_ = nullptr;
     size_t i = r->index;
+    MoveDirtyMark(dirtyColliders_, i, colliders_.size() - 1);
     colliders_[i].swap(colliders_.back());
     colliders_[i]->index = i;
     colliders_.pop_back();  // frees r
@@ -193,8 +211,10 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->rec_) return;
     auto rec = std::make_unique<BodyRec>();
+    rec->world = this;
     rec->rb = rb;
     rec->index = bodies_.size();
+    rb->transform()->AddListener(rec.get());
     rec->owner.kind = Owner::Kind::Body;
     rec->owner.body = rec.get();
     rec->owner.group = rec.get();
@@ -228,6 +248,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     if (b->compound) retiredCompounds_.push_back(std::move(b->compound));
     rb->rec_ = nullptr;
     size_t i = b->index;
+    MoveDirtyMark(dirtyBodies_, i, bodies_.size() - 1);
     bodies_[i].swap(bodies_.back());
     bodies_[i]->index = i;
     bodies_.pop_back();
@@ -245,6 +266,15 @@ BodyRec* PhysicsWorld::FindAttachedBody(const Collider& c) const {
 void PhysicsWorld::MarkBodyDirty(BodyRec& b) {
     b.partsDirty = true;
     anyPending_ = true;
+    dirtyBodies_.Add(b.index);
+}
+
+void PhysicsWorld::MoveDirtyMark(DirtySet& set, size_t removed, size_t last) {
+    // The last record takes the removed one's place, and its mark goes with it.
+    bool lastDirty = set.Has(last);
+    set.Remove(removed);
+    set.Remove(last);
+    if (lastDirty && removed != last) set.Add(removed);
 }
 
 void PhysicsWorld::WakeStatic(btCollisionObject* o) {
@@ -379,8 +409,8 @@ void PhysicsWorld::AddStandalone(ColliderRec& r) {
     o.kind = Owner::Kind::Collider;
     o.collider = &r;
     o.go = c->gameObject();
-    o.layer = o.go->layer;
-    o.sensor = c->isTrigger && !r.character;
+    o.layer = o.go->layer();
+    o.sensor = c->isTrigger() && !r.character;
     o.group = FindAttachedBody(*c);
     o.isStatic = !r.character && !o.group;
     r.builtLayer = o.layer;
@@ -423,11 +453,11 @@ void PhysicsWorld::ResolvePlacement(ColliderRec& r) {
     if (!r.hasShape || !(d == r.builtDesc) || scale != r.builtScale ||
         (r.character && r.builtSkin != r.character->skinWidth))
         BuildShape(r, d, scale);
-    r.builtTrigger = c->isTrigger;
+    r.builtTrigger = c->isTrigger();
     r.transformVersion = t->version();
     if (!r.hasShape) return;
     BodyRec* body = nullptr;
-    if (!r.character && !c->isTrigger && d.kind != ColliderShapeDesc::Kind::Mesh)
+    if (!r.character && !c->isTrigger() && d.kind != ColliderShapeDesc::Kind::Mesh)
         body = FindAttachedBody(*c);
     if (body) {
         r.body = body;
@@ -447,22 +477,22 @@ namespace {
 constexpr size_t kBulkPlacements = 64;
 
 // Whether the collider's fields still describe the shape last built, read straight from the
-// fields: every collider is checked at each flush (twice a frame) and most never change.
+// fields.
 bool ShapeUnchanged(const ColliderRec& r) {
     const ColliderShapeDesc& b = r.builtDesc;
     switch (b.kind) {
         case ColliderShapeDesc::Kind::Box: {
             const auto& x = static_cast<const BoxCollider&>(*r.collider);
-            return x.center == b.center && x.size == b.size;
+            return x.center() == b.center && x.size() == b.size;
         }
         case ColliderShapeDesc::Kind::Sphere: {
             const auto& x = static_cast<const SphereCollider&>(*r.collider);
-            return x.center == b.center && x.radius == b.radius;
+            return x.center() == b.center && x.radius() == b.radius;
         }
         case ColliderShapeDesc::Kind::Capsule: {
             const auto& x = static_cast<const CapsuleCollider&>(*r.collider);
-            return x.center == b.center && x.radius == b.radius && x.height == b.height &&
-                   x.direction == b.direction;
+            return x.center() == b.center && x.radius() == b.radius && x.height() == b.height &&
+                   x.direction() == b.direction;
         }
         case ColliderShapeDesc::Kind::Character: {
             const CharacterController& x = *r.character;
@@ -475,13 +505,14 @@ bool ShapeUnchanged(const ColliderRec& r) {
     return r.collider->shapeDesc() == b;
 }
 
-// Nothing changed since the last flush (the common case): nothing to hand over.
+// Nothing changed since the last flush: nothing to hand over. Asked of the records on the
+// dirty list (and the characters) only.
 inline bool ColliderUnchanged(const ColliderRec& r) {
     const Collider* c = r.collider;
     const GameObject* go = c->gameObject();
     return r.descBuilt && go->transform()->version() == r.transformVersion &&
-           (r.character || c->isTrigger == r.builtTrigger) &&
-           (!r.object || go->layer == r.builtLayer) && ShapeUnchanged(r);
+           (r.character || c->isTrigger() == r.builtTrigger) &&
+           (!r.object || go->layer() == r.builtLayer) && ShapeUnchanged(r);
 }
 
 // The same for a rigid body: settings, layer, pose and parts as last handed over.
@@ -489,19 +520,69 @@ inline bool BodyUnchanged(const BodyRec& b) {
     const Rigidbody* rb = b.rb;
     const btRigidBody* body = b.body.get();
     return body && !b.partsDirty && !b.partPosesDirty && !b.hasMoveTarget && !b.hasMoveRotation &&
-           b.builtMass == rb->mass && b.builtKinematic == rb->isKinematic &&
-           b.builtGravity == (rb->useGravity && !rb->isKinematic) && b.builtDrag == rb->drag &&
-           b.builtAngularDrag == rb->angularDrag && b.builtConstraints == rb->constraints &&
-           rb->gameObject()->layer == b.owner.layer &&
+           b.builtMass == rb->mass() && b.builtKinematic == rb->isKinematic() &&
+           b.builtGravity == (rb->useGravity() && !rb->isKinematic()) &&
+           b.builtDrag == rb->drag() && b.builtAngularDrag == rb->angularDrag() &&
+           b.builtConstraints == rb->constraints() && rb->gameObject()->layer() == b.owner.layer &&
            rb->gameObject()->transform()->version() == b.transformVersion &&
            !(b.builtKinematic && b.movedSinceStep && !body->isActive());
 }
+
+inline bool Unchanged(const ColliderRec& r) {
+    return ColliderUnchanged(r);
+}
+inline bool Unchanged(const BodyRec& b) {
+    return BodyUnchanged(b);
+}
+inline bool Pending(const ColliderRec& r) {
+    return r.pending;
+}
+inline bool Pending(const BodyRec&) {
+    return false;
+}
+inline Component& ComponentOf(const ColliderRec& r) {
+    return *r.collider;
+}
+inline Component& ComponentOf(const BodyRec& b) {
+    return *b.rb;
+}
+
+// Brings the records on `set` up to date, in the order of their list as a pass over every
+// record would meet them. Working out each one's world pose leaves its transform clean, so that
+// its next move, or one of an ancestor, is heard (a transform already waiting to be worked out
+// does not tell its children of further moves). One that still differs from what it was built
+// from (a body with a move pending until the step, an empty mesh) is looked at again next time.
+template <class Rec, class Sync>
+void CatchUp(DirtySet& set, std::vector<std::unique_ptr<Rec>>& recs, std::vector<size_t>& kept,
+             Sync sync) {
+    kept.clear();
+    set.Drain([&](size_t i) {
+        Rec& r = *recs[i];
+        if (Unchanged(r)) return;
+        sync(r);
+        ComponentOf(r).transform()->localToWorldMatrix();
+        if (!Unchanged(r)) kept.push_back(i);
+    });
+    for (size_t i : kept)
+        set.Add(i);
+}
+
+#ifndef NDEBUG
+template <class Rec>
+void CheckAllHeard(const DirtySet& set, const std::vector<std::unique_ptr<Rec>>& recs) {
+    for (auto& r : recs)
+        if (!set.Has(r->index) && !Pending(*r) && !Unchanged(*r)) {
+            Log::Error("physics: a change of ", ComponentOf(*r).name(), " went unheard");
+            std::abort();
+        }
+}
+#endif
 
 }  // namespace
 
 void PhysicsWorld::SyncCollider(ColliderRec& r) {
     Collider* c = r.collider;
-    if (!r.character && c->isTrigger != r.builtTrigger) {
+    if (!r.character && c->isTrigger() != r.builtTrigger) {
         ResolvePlacement(r);
         return;
     }
@@ -533,7 +614,7 @@ void PhysicsWorld::SyncCollider(ColliderRec& r) {
         }
         moved = true;
     }
-    int layer = c->gameObject()->layer;
+    int layer = c->gameObject()->layer();
     if (r.object && layer != r.builtLayer) {
         r.owner.layer = r.builtLayer = layer;
         world_->refreshBroadphaseProxy(r.object.get());
@@ -541,7 +622,10 @@ void PhysicsWorld::SyncCollider(ColliderRec& r) {
     if (!moved) return;
     r.transformVersion = version;
     if (r.body) {
-        if (c->gameObject() != r.body->rb->gameObject()) r.body->partPosesDirty = true;
+        if (c->gameObject() != r.body->rb->gameObject()) {
+            r.body->partPosesDirty = true;
+            dirtyBodies_.Add(r.body->index);
+        }
     } else if (r.object) {
         r.object->setWorldTransform(ColliderPose(r));
         world_->updateSingleAabb(r.object.get());
@@ -588,7 +672,7 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
         shape = b.placeholder.get();
     }
     b.owner.go = rb->gameObject();
-    b.owner.layer = b.owner.go->layer;
+    b.owner.layer = b.owner.go->layer();
     if (!b.body) {
         b.motion.pose = bodyPose;
         btRigidBody::btRigidBodyConstructionInfo info(1, &b.motion, shape);
@@ -618,11 +702,11 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
 void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
     Rigidbody* rb = b.rb;
     btRigidBody* body = b.body.get();
-    bool kinematic = rb->isKinematic;
-    bool gravityOn = rb->useGravity && !kinematic;
+    bool kinematic = rb->isKinematic();
+    bool gravityOn = rb->useGravity() && !kinematic;
     bool reAdd = b.inWorld && kinematic != b.builtKinematic;
     if (reAdd) RemoveBodyFromWorld(b);
-    if (b.builtMass != rb->mass || kinematic != b.builtKinematic) {
+    if (b.builtMass != rb->mass() || kinematic != b.builtKinematic) {
         int flags = body->getCollisionFlags();
         if (kinematic) {
             body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -633,7 +717,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
             body->activate(true);
         } else {
             body->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            float mass = std::max(rb->mass, 1e-4f);
+            float mass = std::max(rb->mass(), 1e-4f);
             btVector3 inertia(0, 0, 0);
             body->getCollisionShape()->calculateLocalInertia(mass, inertia);
             body->setMassProps(mass, inertia);
@@ -641,7 +725,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
             body->activate(true);
         }
         body->updateInertiaTensor();
-        b.builtMass = rb->mass;
+        b.builtMass = rb->mass();
     }
     b.builtKinematic = kinematic;
     b.movedSinceStep = true;
@@ -656,19 +740,19 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
         }
         b.builtGravity = gravityOn;
     }
-    if (b.builtDrag != rb->drag || b.builtAngularDrag != rb->angularDrag) {
+    if (b.builtDrag != rb->drag() || b.builtAngularDrag != rb->angularDrag()) {
         // Bullet scales velocity by (1 - d)^dt; pick d so a step scales it by 1 / (1 + drag dt).
         auto damping = [&](float drag) {
             if (drag <= 0) return 0.f;
             double perStep = 1.0 / (1.0 + double(drag) * fixedDelta);
             return float(std::clamp(1.0 - std::pow(perStep, 1.0 / fixedDelta), 0.0, 1.0));
         };
-        body->setDamping(damping(rb->drag), damping(rb->angularDrag));
-        b.builtDrag = rb->drag;
-        b.builtAngularDrag = rb->angularDrag;
+        body->setDamping(damping(rb->drag()), damping(rb->angularDrag()));
+        b.builtDrag = rb->drag();
+        b.builtAngularDrag = rb->angularDrag();
     }
-    if (b.builtConstraints != rb->constraints) {
-        int c = rb->constraints;
+    if (b.builtConstraints != rb->constraints()) {
+        int c = rb->constraints();
         body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1,
                                         (c & FreezePositionY) ? 0 : 1,
                                         (c & FreezePositionZ) ? 0 : 1));
@@ -683,11 +767,11 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b) {
 void PhysicsWorld::SyncBody(BodyRec& b) {
     Rigidbody* rb = b.rb;
     if (b.partsDirty || !b.body) RebuildBody(b);
-    if (b.builtMass != rb->mass || b.builtKinematic != rb->isKinematic ||
-        b.builtGravity != (rb->useGravity && !rb->isKinematic) || b.builtDrag != rb->drag ||
-        b.builtAngularDrag != rb->angularDrag || b.builtConstraints != rb->constraints)
+    if (b.builtMass != rb->mass() || b.builtKinematic != rb->isKinematic() ||
+        b.builtGravity != (rb->useGravity() && !rb->isKinematic()) || b.builtDrag != rb->drag() ||
+        b.builtAngularDrag != rb->angularDrag() || b.builtConstraints != rb->constraints())
         ApplyBodySettings(b);
-    int layer = rb->gameObject()->layer;
+    int layer = rb->gameObject()->layer();
     if (layer != b.owner.layer) {
         b.owner.layer = layer;
         world_->refreshBroadphaseProxy(b.body.get());
@@ -799,6 +883,7 @@ void PhysicsWorld::Flush() {
             if (b->inWorld) {
                 world_->refreshBroadphaseProxy(b->body.get());
                 b->movedSinceStep = true;  // pairs under the new rules are decided afresh
+                dirtyBodies_.Add(b->index);
             }
     }
     // Placement first (colliders join bodies or stand alone), then every record catches up.
@@ -820,13 +905,22 @@ void PhysicsWorld::Flush() {
                 ++stride;
         }
         for (size_t k = 0, i = 0; k < n; ++k, i = (i + stride) % n)
-            if (pendingColliders_[i]->pending) ResolvePlacement(*pendingColliders_[i]);
+            if (ColliderRec* r = pendingColliders_[i]; r->pending) {
+                ResolvePlacement(*r);
+                r->collider->transform()->localToWorldMatrix();  // see below
+            }
         pendingColliders_.clear();
     }
-    for (auto& r : colliders_)
-        if (!ColliderUnchanged(*r)) SyncCollider(*r);
-    for (auto& b : bodies_)
-        if (!BodyUnchanged(*b)) SyncBody(*b);
+    for (ColliderRec* r : characters_)
+        if (!ColliderUnchanged(*r)) dirtyColliders_.Add(r->index);
+    // Only the records that changed (or whose character may have).
+    CatchUp(dirtyColliders_, colliders_, keptDirty_, [this](ColliderRec& r) { SyncCollider(r); });
+    CatchUp(dirtyBodies_, bodies_, keptDirty_, [this](BodyRec& b) { SyncBody(b); });
+#ifndef NDEBUG
+    // Every change reached the lists: a record off them is as it was built.
+    CheckAllHeard(dirtyColliders_, colliders_);
+    CheckAllHeard(dirtyBodies_, bodies_);
+#endif
     retired_.clear();
     retiredCompounds_.clear();
 }
@@ -853,8 +947,10 @@ void PhysicsWorld::WriteBackBodies() {
 void PhysicsWorld::Step(float dt) {
     if (dt != fixedDelta) {
         fixedDelta = dt;
-        for (auto& b : bodies_)
+        for (auto& b : bodies_) {
             b->builtDrag = -1;  // damping depends on the step
+            dirtyBodies_.Add(b->index);
+        }
     }
     Flush();
     RestKinematicBodies();

@@ -13,22 +13,26 @@ namespace qv {
 using namespace physics_internal;
 
 QV_REFLECT(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints);
+    t.Field("mass", &Rigidbody::mass_, &Rigidbody::SettingsChanged)
+        .Field("drag", &Rigidbody::drag_, &Rigidbody::SettingsChanged)
+        .Field("angularDrag", &Rigidbody::angularDrag_, &Rigidbody::SettingsChanged)
+        .Field("useGravity", &Rigidbody::useGravity_, &Rigidbody::SettingsChanged)
+        .Field("isKinematic", &Rigidbody::isKinematic_, &Rigidbody::SettingsChanged)
+        .Field("constraints", &Rigidbody::constraints_, &Rigidbody::SettingsChanged);
 }
 
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Component(o),
-      mass(o.mass),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      useGravity(o.useGravity),
-      isKinematic(o.isKinematic),
-      constraints(o.constraints) {}
+      mass_(o.mass_),
+      drag_(o.drag_),
+      angularDrag_(o.angularDrag_),
+      useGravity_(o.useGravity_),
+      isKinematic_(o.isKinematic_),
+      constraints_(o.constraints_) {}
+
+void Rigidbody::SettingsChanged() {
+    if (rec_) rec_->MarkDirty();
+}
 
 Rigidbody::~Rigidbody() {
     if (rec_)
@@ -170,12 +174,14 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radiu
 
 void Rigidbody::MovePosition(const Vec3& position) {
     if (!rec_) return;
+    rec_->MarkDirty();
     rec_->hasMoveTarget = true;
     rec_->movePosition = position;
 }
 
 void Rigidbody::MoveRotation(const Quat& r) {
     if (!rec_) return;
+    rec_->MarkDirty();
     rec_->hasMoveRotation = true;
     rec_->moveRotation = glm::normalize(r);
 }

@@ -23,16 +23,22 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Fields read at every physics step; change them at any time.
-    float mass = 1;
+    // Settings, handed to the simulation at the next step; change them at any time.
+    float mass() const { return mass_; }
+    void SetMass(float mass) { SetSetting(mass_, mass); }
     /// Linear drag: velocity shrinks by 1 / (1 + drag * dt) per step.
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
+    float drag() const { return drag_; }
+    void SetDrag(float drag) { SetSetting(drag_, drag); }
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag) { SetSetting(angularDrag_, drag); }
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool use) { SetSetting(useGravity_, use); }
     /// Kinematic bodies follow their transform and are not moved by forces.
-    bool isKinematic = false;
+    bool isKinematic() const { return isKinematic_; }
+    void SetKinematic(bool kinematic) { SetSetting(isKinematic_, kinematic); }
     /// RigidbodyConstraints bits.
-    int constraints = FreezeNone;
+    int constraints() const { return constraints_; }
+    void SetConstraints(int constraints) { SetSetting(constraints_, constraints); }
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -62,7 +68,21 @@ public:
 
 private:
     friend class physics_internal::PhysicsWorld;
+    /// Tells the physics world a setting changed.
+    void SettingsChanged();
+    template <class V>
+    void SetSetting(V& field, const V& value) {
+        field = value;
+        SettingsChanged();
+    }
+
     physics_internal::BodyRec* rec_ = nullptr;
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    int constraints_ = FreezeNone;
 };
 
 }  // namespace qv

@@ -61,7 +61,7 @@ void BuildDrawList(const DrawView& view, std::vector<DrawItem>& out) {
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->visible || r->materials.empty() || !r->isActiveAndEnabled()) continue;
         GameObject* go = r->gameObject();
-        if (!(view.cullingMask & (1 << (go->layer & 31)))) continue;
+        if (!(view.cullingMask & (1 << (go->layer() & 31)))) continue;
         auto* filter = go->GetComponent<MeshFilter>();
         const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
         if (!mesh || mesh->positions.empty()) continue;

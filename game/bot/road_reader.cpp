@@ -42,7 +42,7 @@ public:
         if (!box) return -1;
         const qv::Transform* t = c.transform();
         const qv::Vec3 scale = t->lossyScale();
-        const qv::Vec3 p = t->position() + t->rotation() * (box->center * scale);
+        const qv::Vec3 p = t->position() + t->rotation() * (box->center() * scale);
         const bool bonus = at_.z > kBonusAreaZ;
         if ((p.z > kBonusAreaZ) != bonus || p.z < at_.z - 0.3f) return -1;
         RoadElement e;
@@ -50,7 +50,7 @@ public:
         e.x = p.x;
         e.z = p.z;
         e.halfWidth =
-            halfWidthOverride >= 0 ? halfWidthOverride : std::abs(box->size.x * scale.x) * 0.5f;
+            halfWidthOverride >= 0 ? halfWidthOverride : std::abs(box->size().x * scale.x) * 0.5f;
         byObject_.push_back({c.gameObject(), int(view_.input.elements.size())});
         view_.input.elements.push_back(std::move(e));
         return int(view_.input.elements.size()) - 1;

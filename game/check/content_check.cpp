@@ -115,7 +115,7 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
         // Every road element (gates, gems, obstacles: the element layer) stands on the road.
         const int elementMask = GameConst::Data().elementLayer;
         auto isElement = [elementMask](const qv::GameObject& g) {
-            return g.layer >= 0 && g.layer < 31 && (elementMask & (1 << g.layer)) != 0;
+            return g.layer() >= 0 && g.layer() < 31 && (elementMask & (1 << g.layer())) != 0;
         };
         part->gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
             if (!isElement(g)) return true;
@@ -146,7 +146,7 @@ void RoadFaults(const std::string& label, qv::GameObject& level, Road& road,
                 Lane at;
                 auto* box = gate->GetComponent<qv::BoxCollider>();
                 if (!box || !LaneAt(road, p, at)) continue;
-                const float reach = box->size.x * gate->transform()->lossyScale().x / 2;
+                const float reach = box->size().x * gate->transform()->lossyScale().x / 2;
                 spans.push_back({p.x - at.centreX - reach, p.x - at.centreX + reach});
                 half = at.half;
                 z = p.z;
@@ -304,8 +304,8 @@ std::vector<std::string> PlotFaults(const std::string& label, qv::GameObject& ma
         if (!box) return false;
         const qv::Vec3 scale = box->transform()->lossyScale();
         const float reach =
-            std::min(std::abs(box->size.x * scale.x), std::abs(box->size.z * scale.z)) / 2;
-        const qv::Vec3 centre = box->transform()->TransformPoint(box->center);
+            std::min(std::abs(box->size().x * scale.x), std::abs(box->size().z * scale.z)) / 2;
+        const qv::Vec3 centre = box->transform()->TransformPoint(box->center());
         qv::Vec3 on;
         if (!mesh->SamplePosition(centre, reach, on)) return false;
         if (glm::length(qv::Vec2(on.x - centre.x, on.z - centre.z)) > reach) return false;

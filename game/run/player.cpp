@@ -229,11 +229,11 @@ void Player::CheckDie() {
         auto* ball = h->GetComponent<qv::SphereCollider>();
         if (!ball) {
             ball = h->gameObject()->AddComponent<qv::SphereCollider>();
-            ball->radius = 0.4f;
-            ball->center = {0, 0.4f, 0};
+            ball->SetRadius(0.4f);
+            ball->SetCenter({0, 0.4f, 0});
         }
         ball->SetEnabled(true);
-        h->isKinematic = false;
+        h->SetKinematic(false);
         const float r = float(qv::Random::Range(300, 650));
         h->AddForceAtPosition(h->transform()->forward() * r,
                               h->transform()->position() + InsideUnitSphere());
@@ -265,7 +265,7 @@ void Player::CheckDie() {
 void Player::Revive(GameEvent, qv::Component*, const EventParam&) {
     if (auto* sound = SoundManager::Instance()) sound->PlaySFX("win-02", 1);
     if (qv::Rigidbody* h = head.Get()) {
-        h->isKinematic = true;
+        h->SetKinematic(true);
         if (auto* ball = h->GetComponent<qv::SphereCollider>()) ball->SetEnabled(false);
         if (qv::Transform* n = neck.Get()) h->transform()->SetParent(n, false);
         h->transform()->SetLocalPosition({0, 0, 0});
@@ -389,12 +389,12 @@ void Player::ShowItem(const std::string& itemId) {
 
     auto prefab = ShopManager::GetItemModel(itemId);
     if (!prefab || !prefab->root) return;
-    const int layer = gameObject()->layer;
+    const int layer = gameObject()->layer();
     auto place = [&](qv::Transform* parent) -> qv::GameObject* {
         if (!parent) return nullptr;
         qv::GameObject* copy = qv::Instantiate(prefab->root.get(), parent);
         copy->VisitTree(true, [layer](const qv::GameObject& g) {
-            const_cast<qv::GameObject&>(g).layer = layer;
+            const_cast<qv::GameObject&>(g).SetLayer(layer);
             return true;
         });
         itemModels.push_back(copy);

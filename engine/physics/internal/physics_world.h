@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
@@ -60,7 +61,45 @@ struct MotionState final : btMotionState {
     void setWorldTransform(const btTransform& t) override { pose = t; }
 };
 
-struct ColliderRec {
+class PhysicsWorld;
+
+/// A set of record indices (colliders_ or bodies_), walked in index order.
+class DirtySet {
+public:
+    void Add(size_t i) {
+        if (i / 64 >= words_.size()) words_.resize(i / 64 + 1, 0);
+        words_[i / 64] |= uint64_t(1) << (i % 64);
+    }
+    void Remove(size_t i) {
+        if (i / 64 < words_.size()) words_[i / 64] &= ~(uint64_t(1) << (i % 64));
+    }
+    bool Has(size_t i) const {
+        return i / 64 < words_.size() && (words_[i / 64] >> (i % 64) & 1) != 0;
+    }
+    /// Takes each index out in increasing order and calls `f` with it. Indices added meanwhile
+    /// below the one at hand wait for the next walk.
+    template <class F>
+    void Drain(F&& f) {
+        for (size_t w = 0; w < words_.size(); ++w)
+            while (uint64_t bits = words_[w]) {
+                int b = __builtin_ctzll(bits);
+                words_[w] &= bits - 1;
+                f(w * 64 + size_t(b));
+            }
+    }
+    void Clear() { words_.clear(); }
+
+private:
+    std::vector<uint64_t> words_;
+};
+
+/// Records hear of their object's moves and layer changes, and their component's setters tell
+/// them of new fields: each puts itself on its world's list of records to bring up to date.
+struct ColliderRec final : TransformListener {
+    PhysicsWorld* world = nullptr;
+    void TransformChanged() override { MarkDirty(); }
+    void MarkDirty();
+
     Collider* collider = nullptr;
     CharacterController* character = nullptr;  // when the collider is one
     size_t index = 0;                          // in PhysicsWorld::colliders_
@@ -93,7 +132,11 @@ struct ColliderRec {
     float builtSkin = -1;
 };
 
-struct BodyRec {
+struct BodyRec final : TransformListener {
+    PhysicsWorld* world = nullptr;
+    void TransformChanged() override { MarkDirty(); }
+    void MarkDirty();
+
     Rigidbody* rb = nullptr;
     size_t index = 0;
     std::unique_ptr<btRigidBody> body;
@@ -166,8 +209,11 @@ public:
     /// Lets go of every component (the world is shutting down); nothing is notified.
     void DetachAll();
 
-    /// Builds what is pending and brings poses and shapes in line with the components.
+    /// Builds what is pending and brings poses and shapes in line with the components that
+    /// changed.
     void Flush();
+    void MarkColliderDirty(const ColliderRec& r) { dirtyColliders_.Add(r.index); }
+    void MarkBodyChanged(const BodyRec& b) { dirtyBodies_.Add(b.index); }
     /// One simulation step, then trigger notifications.
     void Step(float dt);
 
@@ -253,6 +299,13 @@ private:
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::vector<ColliderRec*> pendingColliders_;
+    // Records whose component, object or pose changed since they were last brought up to date
+    // (or that still differ from what was built), and the characters, whose own fields are
+    // compared at each flush.
+    DirtySet dirtyColliders_, dirtyBodies_;
+    std::vector<size_t> keptDirty_;
+    std::vector<ColliderRec*> characters_;
+    static void MoveDirtyMark(DirtySet& set, size_t removed, size_t last);
     std::vector<btCollisionObject*> wokenStatics_;  // statics kept awake for one step
 
     // Shapes replaced during a flush live until the flush ends (bodies may still point at them).

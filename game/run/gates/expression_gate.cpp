@@ -58,8 +58,8 @@ float DepthInside(const ExpressionGate& gate, float bodyX) {
     const qv::Transform* t = gate.transform();
     const auto* box = gate.GetComponent<qv::BoxCollider>();
     const float scale = std::abs(t->localScale().x);
-    const float centre = t->localPosition().x + (box ? box->center.x * scale : 0.f);
-    const float half = box ? box->size.x * 0.5f * scale : 0.f;
+    const float centre = t->localPosition().x + (box ? box->center().x * scale : 0.f);
+    const float half = box ? box->size().x * 0.5f * scale : 0.f;
     return half - std::abs(bodyX - centre);
 }
 

@@ -46,16 +46,16 @@ void Barrier::OnTriggerEnter(qv::Collider* other) {
 }
 
 void Barrier::Fall() {
-    if (qv::Collider* c = col.Get()) c->isTrigger = false;
+    if (qv::Collider* c = col.Get()) c->SetTrigger(false);
     qv::Rigidbody* body = rb.Get();
     if (!body) return;
-    if (auto* box = dynamic_cast<qv::BoxCollider*>(col.Get())) box->size = {0, 0, 0};
-    body->isKinematic = false;
-    body->useGravity = true;
+    if (auto* box = dynamic_cast<qv::BoxCollider*>(col.Get())) box->SetSize({0, 0, 0});
+    body->SetKinematic(false);
+    body->SetUseGravity(true);
     qv::Transform* side = pushLeft ? leftDirection.Get() : rightDirection.Get();
     const qv::Vec3 direction = side ? side->forward() : transform()->forward();
     body->AddForceAtPosition(direction * force, transform()->position() + RandomOnUnitSphere());
-    gameObject()->layer = GameConst::Data().brokenLayer;
+    gameObject()->SetLayer(GameConst::Data().brokenLayer);
 }
 
 void Barrier::TakeToll(Player& body, const std::string& calculation) {

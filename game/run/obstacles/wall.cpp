@@ -6,8 +6,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/core/game_const.h"
 #include "engine/tween/tweens.h"
+#include "game/core/game_const.h"
 #include "game/run/gates/road_contact.h"
 #include "game/run/player.h"
 
@@ -47,7 +47,7 @@ void Wall::Burst(qv::Transform& brick, const qv::Vec3& from) {
     const qv::Vec3 v = brick.position() - from;
     const float d = glm::length(v);
     if (auto* rb = brick.GetComponent<qv::Rigidbody>(); rb && d > 0) {
-        rb->isKinematic = false;
+        rb->SetKinematic(false);
         rb->WakeUp();
         rb->AddForce(v / d * (force / d), qv::ForceMode::Force);
     }

@@ -59,8 +59,8 @@ bool SetRoadPassThrough(bool passThrough) {
     if (!road) return false;
     for (RoadPart* part : road->gameObject()->GetComponentsInChildren<RoadPart>(true)) {
         for (qv::Collider* c : part->gameObject()->GetComponents<qv::Collider>())
-            c->isTrigger = passThrough;
-        part->gameObject()->layer = kRoadLayer;
+            c->SetTrigger(passThrough);
+        part->gameObject()->SetLayer(kRoadLayer);
     }
     return true;
 }

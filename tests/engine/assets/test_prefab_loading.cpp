@@ -31,7 +31,7 @@ TEST_F(PrefabLoadingTest, ReadsObjectsComponentsFieldsAndChildren) {
     GameObject* gate = prefab->root.get();
     EXPECT_EQ(gate->name, "Gate");
     EXPECT_EQ(gate->tag, "Gate");
-    EXPECT_EQ(gate->layer, 3);
+    EXPECT_EQ(gate->layer(), 3);
     EXPECT_EQ(gate->transform()->localPosition(), Vec3(1, 2, 3));
     EXPECT_NEAR(gate->transform()->localEulerAngles().y, 90.f, 1e-3f);
     EXPECT_EQ(gate->transform()->localScale(), Vec3(2, 2, 2));

@@ -47,7 +47,7 @@ protected:
         GameObject* go = GameObject::Create(name, (parent ? parent : root)->transform());
         go->transform()->SetPosition(at);
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = size;
+        box->SetSize(size);
         return box;
     }
     /// A building standing on the ground, `w` by `d`, centred at (x, z).

@@ -54,19 +54,19 @@ protected:
     BoxCollider* Box(const char* name, const Vec3& position, const Vec3& size,
                      bool trigger = false) {
         auto* box = Object(name, position)->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetTrigger(trigger);
         return box;
     }
     SphereCollider* Sphere(const char* name, const Vec3& position, float radius) {
         auto* s = Object(name, position)->AddComponent<SphereCollider>();
-        s->radius = radius;
+        s->SetRadius(radius);
         return s;
     }
     Rigidbody* Body(Collider* c, bool kinematic = false, float mass = 1) {
         auto* rb = c->gameObject()->AddComponent<Rigidbody>();
-        rb->isKinematic = kinematic;
-        rb->mass = mass;
+        rb->SetKinematic(kinematic);
+        rb->SetMass(mass);
         return rb;
     }
     /// A flat triangle-mesh floor at height `y`, `half` units each way, in 1-unit cells.

@@ -280,7 +280,7 @@ TEST_F(PhysicsTest, ARoadTurnedTriggerLetsTheRunnerInAndReportsIt) {
         Step();
     }
     ASSERT_TRUE(cc->isGrounded());
-    road->isTrigger = true;  // the pool: the road no longer holds the runner up
+    road->SetTrigger(true);  // the pool: the road no longer holds the runner up
     for (int i = 0; i < 5; ++i) {
         cc->Move(Vec3(0, -0.1f, 0));
         Step();
@@ -288,7 +288,7 @@ TEST_F(PhysicsTest, ARoadTurnedTriggerLetsTheRunnerInAndReportsIt) {
     EXPECT_FALSE(cc->isGrounded());
     EXPECT_EQ(roadProbe->enters, 1);
     EXPECT_EQ(roadProbe->lastOther, cc);
-    road->isTrigger = false;  // solid again: the overlap ends once
+    road->SetTrigger(false);  // solid again: the overlap ends once
     Step(2);
     EXPECT_EQ(roadProbe->exits, 1);
     EXPECT_EQ(roadProbe->enters, 1);

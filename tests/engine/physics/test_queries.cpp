@@ -1,6 +1,8 @@
 // Ray casts, sphere casts and overlaps: hits, layers and triggers.
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/reflection_json.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -13,7 +15,7 @@ protected:
         wall = Box("wall", Vec3(0, 0, 10), Vec3(4, 4, 1));  // near face at z = 9.5
         gate = Box("gate", Vec3(0, 0, 5), Vec3(4, 4, 1), true);
         fence = Box("fence", Vec3(0, 0, 7), Vec3(4, 4, 1));
-        fence->gameObject()->layer = 9;
+        fence->gameObject()->SetLayer(9);
     }
     BoxCollider *wall = nullptr, *gate = nullptr, *fence = nullptr;
 };
@@ -115,8 +117,22 @@ TEST_F(PhysicsTest, ShapeFieldsChangedAfterTheFirstStepAreWhatRaysMeet) {
     auto sphere = [](GameObject* go) { return go->AddComponent<SphereCollider>(); };
     auto capsule = [](GameObject* go) {
         auto* c = go->AddComponent<CapsuleCollider>();
-        c->height = 3;
+        c->SetHeight(3);
         return c;
+    };
+    auto childBox = [](GameObject* go) {
+        GameObject* child = GameObject::Create("part", go->transform());
+        return child->AddComponent<BoxCollider>();
+    };
+    auto bodyBox = [](GameObject* go) {
+        go->AddComponent<Rigidbody>()->SetKinematic(true);
+        return go->AddComponent<BoxCollider>();
+    };
+    auto byField = [](const char* field, Json value) {
+        return [field, value](Collider* c) {
+            ReadContext ctx;
+            c->Type().FindField(field)->read(c, value, ctx);
+        };
     };
     auto quad = [](float z) {
         return std::vector<Vec3>{{-2, -2, z}, {2, -2, z}, {2, 2, z}, {-2, 2, z}};
@@ -127,23 +143,25 @@ TEST_F(PhysicsTest, ShapeFieldsChangedAfterTheFirstStepAreWhatRaysMeet) {
         return m;
     };
     const Row rows[] = {
-        {"box size", box, [](Collider* c) { static_cast<BoxCollider*>(c)->size.z = 3; }, 8.5f},
-        {"box center", box, [](Collider* c) { static_cast<BoxCollider*>(c)->center.z = -1; }, 8.5f},
+        {"box size", box, [](Collider* c) { static_cast<BoxCollider*>(c)->SetSize(Vec3(1, 1, 3)); },
+         8.5f},
+        {"box center", box,
+         [](Collider* c) { static_cast<BoxCollider*>(c)->SetCenter(Vec3(0, 0, -1)); }, 8.5f},
         {"sphere radius", sphere,
-         [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 1.5f; }, 8.5f},
+         [](Collider* c) { static_cast<SphereCollider*>(c)->SetRadius(1.5f); }, 8.5f},
         {"sphere center", sphere,
-         [](Collider* c) { static_cast<SphereCollider*>(c)->center.z = -1; }, 8.5f},
+         [](Collider* c) { static_cast<SphereCollider*>(c)->SetCenter(Vec3(0, 0, -1)); }, 8.5f},
         {"capsule radius", capsule,
-         [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 1.5f; }, 8.5f},
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetRadius(1.5f); }, 8.5f},
         {"capsule center", capsule,
-         [](Collider* c) { static_cast<CapsuleCollider*>(c)->center.z = -1; }, 8.5f},
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetCenter(Vec3(0, 0, -1)); }, 8.5f},
         {"capsule direction", capsule,
-         [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 2; }, 8.5f},
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetDirection(2); }, 8.5f},
         {"capsule height", capsule,
          [](Collider* c) {
              auto* cap = static_cast<CapsuleCollider*>(c);
-             cap->direction = 2;
-             cap->height = 5;
+             cap->SetDirection(2);
+             cap->SetHeight(5);
          },
          7.5f},
         {"mesh triangles", mesh,
@@ -151,8 +169,24 @@ TEST_F(PhysicsTest, ShapeFieldsChangedAfterTheFirstStepAreWhatRaysMeet) {
              static_cast<MeshCollider*>(c)->SetMesh(quad(-1.5f), {0, 1, 2, 0, 2, 3});
          },
          8.5f},
-        {"trigger", box, [](Collider* c) { c->isTrigger = true; }, -1},
-        {"layer", box, [](Collider* c) { c->gameObject()->layer = 9; }, -1},
+        {"trigger", box, [](Collider* c) { c->SetTrigger(true); }, -1},
+        {"layer", box, [](Collider* c) { c->gameObject()->SetLayer(9); }, -1},
+        {"disabled", box, [](Collider* c) { c->SetEnabled(false); }, -1},
+        // Loading, copying and editing write the fields themselves.
+        {"box size by its field", box, byField("size", Json::array({1, 1, 3})), 8.5f},
+        {"sphere radius by its field", sphere, byField("radius", 1.5f), 8.5f},
+        {"capsule direction by its field", capsule, byField("direction", 2), 8.5f},
+        {"trigger by its field", box, byField("isTrigger", true), -1},
+        // The pose: the collider's own and an ancestor's.
+        {"moved", box, [](Collider* c) { c->transform()->Translate(Vec3(0, 0, -1), true); }, 8.5f},
+        {"parent moved", childBox,
+         [](Collider* c) { c->transform()->parent()->Translate(Vec3(0, 0, -1), true); }, 8.5f},
+        {"parent scaled", childBox,
+         [](Collider* c) { c->transform()->parent()->SetLocalScale(Vec3(1, 1, 3)); }, 8.5f},
+        // A part of a (kinematic) body: its layer, its shape.
+        {"body layer", bodyBox, [](Collider* c) { c->gameObject()->SetLayer(9); }, -1},
+        {"body part resized", bodyBox,
+         [](Collider* c) { static_cast<BoxCollider*>(c)->SetSize(Vec3(1, 1, 3)); }, 8.5f},
     };
     float x = 0;
     for (const Row& row : rows) {
@@ -175,6 +209,18 @@ TEST_F(PhysicsTest, ShapeFieldsChangedAfterTheFirstStepAreWhatRaysMeet) {
     }
 }
 
+TEST_F(PhysicsTest, AChangeIsSeenAfterAnotherColliderLeftBeforeIt) {
+    // The last collider takes the place of one that leaves, with its change still to be seen.
+    BoxCollider* first = Box("first", Vec3(0, 0, 10), Vec3(1));
+    BoxCollider* last = Box("last", Vec3(5, 0, 10), Vec3(1));
+    Step();
+    last->SetSize(Vec3(1, 1, 3));
+    first->SetEnabled(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(5, 0, 0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+}
+
 TEST(PhysicsTypes, ColliderGeometryAndReflection) {
     World world;
     RegisterPhysicsTypes();
@@ -189,8 +235,8 @@ TEST(PhysicsTypes, ColliderGeometryAndReflection) {
     go->transform()->SetPosition(Vec3(1, 2, 3));
     go->transform()->SetLocalScale(Vec3(2, 1, 1));
     auto* cap = go->AddComponent<CapsuleCollider>();
-    cap->radius = 0.5f;
-    cap->height = 3;
+    cap->SetRadius(0.5f);
+    cap->SetHeight(3);
     ColliderBounds b = cap->bounds();
     EXPECT_NEAR(b.extents.x, 1.0f, 1e-5f);  // radius scaled by the larger cross-section scale
     EXPECT_NEAR(b.extents.y, 1.5f, 1e-5f);

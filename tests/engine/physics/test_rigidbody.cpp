@@ -2,7 +2,13 @@
 // pose write-back.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <functional>
 #include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/reflection_json.h"
 
 #include "engine/physics/internal/physics_world.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -36,7 +42,7 @@ TEST_F(RigidbodyTest, EachForceModeChangesVelocityByItsRule) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.mode));
         auto* rb = Body(Sphere("ball", Vec3(0, 0, 0), 0.5f), false, 2);
-        rb->useGravity = false;
+        rb->SetUseGravity(false);
         Step();
         rb->AddForce(Vec3(10, 0, 0), row.mode);
         Step();
@@ -47,10 +53,60 @@ TEST_F(RigidbodyTest, EachForceModeChangesVelocityByItsRule) {
     }
 }
 
+TEST_F(RigidbodyTest, SettingsChangedAfterTheFirstStepTakeEffectAtTheNext) {
+    // A ball held in the air (kinematic, or without gravity), stepped once, then settings
+    // change: after ten more steps it has fallen about a fifth of a unit, or stayed put.
+    struct Row {
+        const char* name;
+        bool kinematic;
+        std::function<void(Rigidbody*)> change;
+        bool falls;
+    };
+    auto byField = [](const char* field, Json value) {
+        return [field, value](Rigidbody* rb) {
+            ReadContext ctx;
+            rb->Type().FindField(field)->read(rb, value, ctx);
+        };
+    };
+    const Row rows[] = {
+        {"made dynamic", true, [](Rigidbody* rb) { rb->SetKinematic(false); }, true},
+        {"made dynamic by its field", true, byField("isKinematic", false), true},
+        {"gravity on", false, [](Rigidbody* rb) { rb->SetUseGravity(true); }, true},
+        {"gravity on by its field", false, byField("useGravity", true), true},
+        {"frozen, gravity on", false,
+         [](Rigidbody* rb) {
+             rb->SetConstraints(FreezePositionY);
+             rb->SetUseGravity(true);
+         },
+         false},
+        {"frozen by its field, gravity on", false,
+         [&](Rigidbody* rb) {
+             byField("constraints", int(FreezePositionY))(rb);
+             rb->SetUseGravity(true);
+         },
+         false},
+    };
+    float x = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        x += 5;
+        auto* rb = Body(Sphere(row.name, Vec3(x, 10, 0), 0.5f), row.kinematic);
+        if (!row.kinematic) rb->SetUseGravity(false);
+        Step();
+        row.change(rb);
+        Step(10);
+        float fell = 10 - rb->transform()->position().y;
+        if (row.falls)
+            EXPECT_GT(fell, 0.1f);
+        else
+            EXPECT_LT(fell, 1e-4f);
+    }
+}
+
 TEST_F(RigidbodyTest, DragSlowsByItsFactorPerStep) {
     auto* rb = Body(Sphere("ball", Vec3(0, 0, 0), 0.5f));
-    rb->useGravity = false;
-    rb->drag = 1;
+    rb->SetUseGravity(false);
+    rb->SetDrag(1);
     Step();
     rb->SetVelocity(Vec3(10, 0, 0));
     Step();
@@ -59,7 +115,7 @@ TEST_F(RigidbodyTest, DragSlowsByItsFactorPerStep) {
 
 TEST_F(RigidbodyTest, FrozenAxesDoNotMove) {
     auto* rb = Body(Sphere("ball", Vec3(0, 5, 0), 0.5f));
-    rb->constraints = FreezePositionY | FreezePositionX;
+    rb->SetConstraints(FreezePositionY | FreezePositionX);
     Step();
     rb->AddForce(Vec3(5, 0, 5), ForceMode::VelocityChange);
     Step(5);
@@ -99,7 +155,7 @@ TEST_F(RigidbodyTest, ChildCollidersFormOneBodyAndMoveWithIt) {
 
 TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformCarriesItsChildColliders) {
     GameObject* root = Object("lift", Vec3(0, 0, 0));
-    root->AddComponent<Rigidbody>()->isKinematic = true;
+    root->AddComponent<Rigidbody>()->SetKinematic(true);
     GameObject* deck = GameObject::Create("deck", root->transform());
     deck->transform()->SetLocalPosition(Vec3(2, 0, 0));
     deck->AddComponent<BoxCollider>();
@@ -139,7 +195,7 @@ TEST_F(RigidbodyTest, ExplosionPushesAwayAndFadesWithDistance) {
     auto* far = Body(Sphere("far", Vec3(0, 0, 3), 0.2f));
     auto* outside = Body(Sphere("outside", Vec3(0, 0, -6), 0.2f));
     for (auto* rb : {near, far, outside})
-        rb->useGravity = false;
+        rb->SetUseGravity(false);
     Step();
     for (auto* rb : {near, far, outside})
         rb->AddExplosionForce(10, Vec3(0), 5, 0, ForceMode::VelocityChange);

@@ -44,11 +44,11 @@ protected:
             runner = cc;
         } else {
             auto* cap = go->AddComponent<CapsuleCollider>();
-            cap->radius = 0.4f;
-            cap->height = 1.8f;
+            cap->SetRadius(0.4f);
+            cap->SetHeight(1.8f);
             runner = cap;
             if (mover == Mover::KinematicBody) Body(cap, true);
-            if (mover == Mover::DynamicBody) Body(cap, false)->useGravity = false;
+            if (mover == Mover::DynamicBody) Body(cap, false)->SetUseGravity(false);
         }
         runnerProbe = go->AddComponent<TriggerProbe>();
         mover_ = mover;
@@ -115,12 +115,12 @@ TEST_F(TriggerRules, EachWayAnOverlapEndsGivesOneEnterAndOneExit) {
                 gate->SetEnabled(false);
                 break;
             case Action::GateBecomesSolid:
-                gate->isTrigger = false;
+                gate->SetTrigger(false);
                 break;
             case Action::GateSolidAndBack:
-                gate->isTrigger = false;
+                gate->SetTrigger(false);
                 Step(2);
-                gate->isTrigger = true;
+                gate->SetTrigger(true);
                 break;
             case Action::DisableAndReenableRunner:
                 runner->SetEnabled(false);
@@ -181,7 +181,7 @@ TEST_F(TriggerRules, AHandlerDisablingTheOtherColliderGetsEnterThenExit) {
 
 TEST_F(TriggerRules, IgnoredLayersDoNotTrigger) {
     Build(Mover::CharacterCapsule);
-    runner->gameObject()->layer = 8;
+    runner->gameObject()->SetLayer(8);
     Physics::IgnoreLayerCollision(0, 8);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
     Step();
@@ -224,7 +224,7 @@ TEST_F(TriggerRules, RestingKinematicBricksSleepInsideTheirTriggerUntilMoved) {
 
 TEST_F(TriggerRules, ARestingBodyEntersOnceItsLayersMayMeet) {
     Build(Mover::KinematicBody);
-    runner->gameObject()->layer = 8;
+    runner->gameObject()->SetLayer(8);
     Physics::IgnoreLayerCollision(0, 8);
     Step();
     MoveRunnerTo(0);
@@ -289,7 +289,7 @@ TEST_F(TriggerRules, ManyOverlapsBeginAndEndPairByPairInTheOrderOfTheirColliders
     Body(m1, true);
     Body(m2, true);
     GameObject* m3 = Object("M3", Vec3(0, 1, -5));
-    m3->AddComponent<Rigidbody>()->isKinematic = true;
+    m3->AddComponent<Rigidbody>()->SetKinematic(true);
     SphereCollider* parts[2];
     for (int i = 0; i < 2; ++i) {
         parts[i] = Sphere(i ? "M3b" : "M3a", Vec3(i ? 0.3f : -0.3f, 1, -5), 0.2f);

@@ -65,7 +65,7 @@ protected:
         qv::GameObject* go = qv::GameObject::Create("Tile_" + name);
         go->SetActive(false);
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         qv::GameObject* display = qv::GameObject::Create("Display", go->transform());
         qv::GameObject* ring = qv::GameObject::Create("Ring", display->transform());
         qv::GameObject* percent = qv::GameObject::Create("Percent", display->transform());

@@ -115,13 +115,13 @@ protected:
             ground->AddComponent<qv::NavMeshSurface>();
             qv::GameObject* slab = qv::GameObject::Create("Slab", ground->transform());
             slab->transform()->SetPosition({22, -0.5f, 0});
-            slab->AddComponent<qv::BoxCollider>()->size = {20, 1, 20};
+            slab->AddComponent<qv::BoxCollider>()->SetSize({20, 1, 20});
         }
         qv::GameObject* go = qv::GameObject::Create("Npc");
         go->SetActive(false);
         go->transform()->SetPosition(points.front());
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         go->AddComponent<qv::NavMeshAgent>()->speed = 4;
         auto body = qv::Resources::Load<qv::Prefab>("Skins/Default");
         EXPECT_TRUE(body && body->root);
@@ -146,7 +146,7 @@ protected:
         qv::GameObject* go = qv::GameObject::Create("Tile", pad->transform());
         go->SetActive(false);
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         qv::GameObject* stand = qv::GameObject::Create("ModelPos", go->transform());
         qv::GameObject* claim = qv::GameObject::Create("Claim", go->transform());
         qv::GameObject* num = qv::GameObject::Create("Num", go->transform());

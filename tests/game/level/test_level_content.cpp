@@ -102,7 +102,7 @@ TEST_F(LevelContentTest, EveryAuthoredLevelBuildsARoad) {
                 const qv::Transform* t = g.transform()->GetChild(i);
                 const auto* box = t->gameObject()->GetComponent<qv::BoxCollider>();
                 if (!box || !t->gameObject()->GetComponent<ExpressionGate>()) continue;
-                const float half = box->size.x * t->localScale().x * 0.5f;
+                const float half = box->size().x * t->localScale().x * 0.5f;
                 spans.push_back({t->localPosition().x - half, t->localPosition().x + half});
             }
             if (spans.size() < 2) return true;

@@ -89,7 +89,7 @@ TEST_F(SolidRoadTest, StraightPartSamplesEveryHalfUnitAndBuildsASlab) {
     EXPECT_GE(road->GetComponent<qv::MeshRenderer>()->materials.size(), 2u);
     auto* collider = road->GetComponent<qv::MeshCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_FALSE(collider->isTrigger);
+    EXPECT_FALSE(collider->isTrigger());
     EXPECT_EQ(collider->indices().size(), size_t(6 * 20 + 6 + 12 * 20));
 }
 

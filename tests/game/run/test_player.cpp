@@ -170,7 +170,7 @@ TEST_F(BodyTest, ZeroIsAliveBelowZeroDiesAndReviveRestores) {
     EXPECT_FALSE(PlayerController::CanSwipe);
     EXPECT_FALSE(pc->character->enabled());
     EXPECT_EQ(body->Head()->transform()->parent(), nullptr);
-    EXPECT_FALSE(body->Head()->isKinematic);
+    EXPECT_FALSE(body->Head()->isKinematic());
     Frames(40);
     EXPECT_FALSE(body->GetBone()->gameObject()->activeSelf());
     EXPECT_EQ(EventManager::Instance()->ListenerCount(GameEvent::OnRevive), 1);
@@ -183,7 +183,7 @@ TEST_F(BodyTest, ZeroIsAliveBelowZeroDiesAndReviveRestores) {
     EXPECT_TRUE(PlayerController::CanSwipe);
     EXPECT_TRUE(pc->character->enabled());
     EXPECT_EQ(body->Head()->transform()->parent(), body->neck.Get());
-    EXPECT_TRUE(body->Head()->isKinematic);
+    EXPECT_TRUE(body->Head()->isKinematic());
     EXPECT_TRUE(body->GetBone()->gameObject()->activeSelf());
     EXPECT_EQ(EventManager::Instance()->ListenerCount(GameEvent::OnRevive), 0);
 }

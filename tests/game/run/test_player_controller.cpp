@@ -124,7 +124,7 @@ TEST_F(ControllerTest, JumpLandsStraightAheadIgnoringTouches) {
     qv::GameObject* floor = qv::GameObject::Create("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
     auto* box = floor->AddComponent<qv::BoxCollider>();
-    box->size = {20, 1, 200};
+    box->SetSize({20, 1, 200});
     PlayerController* pc = MakeController(true);
     pc->gravity = -98;
     pc->transform()->SetPosition({1, 0.1f, 0});

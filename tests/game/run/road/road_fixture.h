@@ -97,8 +97,8 @@ protected:
         auto* go = qv::GameObject::Create(name);
         go->transform()->SetPosition(at);
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {2, 2, 2};
+        box->SetTrigger(true);
+        box->SetSize({2, 2, 2});
         return go->AddComponent<T>();
     }
     int TaskUnits(int type) const {

@@ -23,7 +23,7 @@ protected:
         go->transform()->SetPosition({0, 0, z});
         go->SetActive(false);
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         auto* finish = go->AddComponent<FinishLine>();
         auto point = [&](const char* name, float dz) {
             auto* p = qv::GameObject::Create(name, go->transform());

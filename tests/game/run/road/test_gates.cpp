@@ -37,7 +37,7 @@ protected:
         go->transform()->SetPosition({0, 0, -50});
         go->SetActive(false);
         auto* box = go->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         auto* gate = go->AddComponent<G>();
         gate->calculation = calculation;
         gate->red = qv::GameObject::Create("Red", go->transform());
@@ -107,7 +107,7 @@ TEST_F(GateTest, OnASeamTheBodyTakesTheGateItsMiddleIsOverWhicheverTouchComesFir
             qv::GameObject* g = gates[i]->gameObject();
             g->transform()->SetParent(row->transform(), false);
             g->transform()->SetLocalPosition({i == 0 ? -1.5f : 1.5f, 0, 0});
-            g->GetComponent<qv::BoxCollider>()->size = {3, 3.4f, 0.6f};
+            g->GetComponent<qv::BoxCollider>()->SetSize({3, 3.4f, 0.6f});
         }
         Runner r = MakeRunner();
         r.root->transform()->SetPosition({c.x, 0, -50});

@@ -64,7 +64,7 @@ TEST_F(RoadTest, SuccessiveBarriersFallToOppositeSidesAndEachActsOnce) {
         barriers[i] = MakeTrigger<Barrier>("Barrier", {0, 1, 10.f + 5 * i});
         barriers[i]->calculation = "-10";
         auto* rb = barriers[i]->gameObject()->AddComponent<qv::Rigidbody>();
-        rb->useGravity = false;  // floats on its trigger until knocked
+        rb->SetUseGravity(false);  // floats on its trigger until knocked
         barriers[i]->rb = rb;
         auto* left = qv::GameObject::Create("Left", barriers[i]->transform());
         left->transform()->SetLocalRotation(qv::Euler(0, -90, 0));
@@ -81,8 +81,8 @@ TEST_F(RoadTest, SuccessiveBarriersFallToOppositeSidesAndEachActsOnce) {
     Frames(3);
     EXPECT_LT(barriers[0]->rb->velocity().x, 0) << "first falls left";
     EXPECT_GT(barriers[1]->rb->velocity().x, 0) << "second falls right";
-    EXPECT_EQ(barriers[0]->gameObject()->layer, GameConst::Data().brokenLayer);
-    EXPECT_FALSE(barriers[0]->col->isTrigger) << "solid once fallen";
+    EXPECT_EQ(barriers[0]->gameObject()->layer(), GameConst::Data().brokenLayer);
+    EXPECT_FALSE(barriers[0]->col->isTrigger()) << "solid once fallen";
     EXPECT_NEAR(r.body->Tall, 0.3f, 1e-6f) << "two tolls of 10";
     EXPECT_EQ(TaskUnits(20), 2);
 }
@@ -167,8 +167,8 @@ TEST_F(RoadTest, WallBricksBurstAndVanishOneAfterAnother) {
     for (int i = 0; i < 3; ++i) {
         auto* brick = qv::GameObject::Create("Brick", wall->transform());
         brick->transform()->SetLocalPosition({float(i) - 1, 1, 0});
-        brick->AddComponent<qv::BoxCollider>()->size = {0.9f, 0.5f, 0.5f};
-        brick->AddComponent<qv::Rigidbody>()->isKinematic = true;
+        brick->AddComponent<qv::BoxCollider>()->SetSize({0.9f, 0.5f, 0.5f});
+        brick->AddComponent<qv::Rigidbody>()->SetKinematic(true);
         wall->wallBoxs1.push_back(brick->transform());
     }
     Frames(1);
@@ -212,7 +212,7 @@ TEST_F(RoadTest, ThePoolSinksThroughTheRoadAndLeavingRestoresSolidRoad) {
     auto* part = qv::GameObject::Create("Part", roadObject->transform());
     part->AddComponent<BoxRoadPart>();
     auto* slab = part->AddComponent<qv::BoxCollider>();
-    slab->size = {6, 1, 10};
+    slab->SetSize({6, 1, 10});
     GameManager::Instance()->SetLevelRoad(road);
     Runner r = MakeRunner();
     r.root->transform()->SetPosition({1, 0, 2});
@@ -221,8 +221,8 @@ TEST_F(RoadTest, ThePoolSinksThroughTheRoadAndLeavingRestoresSolidRoad) {
     Frames(1);
 
     enter->OnTriggerEnter(r.capsule);
-    EXPECT_TRUE(slab->isTrigger) << "the road lets the character sink";
-    EXPECT_EQ(part->layer, kRoadLayer);
+    EXPECT_TRUE(slab->isTrigger()) << "the road lets the character sink";
+    EXPECT_EQ(part->layer(), kRoadLayer);
     EXPECT_TRUE(r.controller->IsInPool());
     EXPECT_TRUE(r.controller->ignoreUpdate);
     EXPECT_FALSE(enter->GetComponent<qv::BoxCollider>()->enabled());
@@ -232,8 +232,8 @@ TEST_F(RoadTest, ThePoolSinksThroughTheRoadAndLeavingRestoresSolidRoad) {
     EXPECT_FALSE(r.controller->ignoreUpdate) << "the run resumes on the pool floor";
 
     out->OnTriggerEnter(r.capsule);
-    EXPECT_FALSE(slab->isTrigger) << "solid again";
-    EXPECT_EQ(part->layer, kRoadLayer) << "stays on the Road layer";
+    EXPECT_FALSE(slab->isTrigger()) << "solid again";
+    EXPECT_EQ(part->layer(), kRoadLayer) << "stays on the Road layer";
     EXPECT_TRUE(r.controller->IsInPool()) << "until it lands";
     Seconds(0.9);
     EXPECT_NEAR(r.root->transform()->position().y, 0, 0.01f);

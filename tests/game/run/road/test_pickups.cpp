@@ -76,8 +76,8 @@ PortalPair MakePair(const std::string& name, qv::Vec3 entryAt, qv::Vec3 exitAt, 
         holder->AddComponent<PortalView>();
         auto* end = qv::GameObject::Create("Portal", holder->transform());
         auto* box = end->AddComponent<qv::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {4, 4, 2};
+        box->SetTrigger(true);
+        box->SetSize({4, 4, 2});
         ends[i] = end->AddComponent<PortalTransition>();
     }
     ends[0]->exit = ends[1];
