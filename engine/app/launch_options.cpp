@@ -47,7 +47,8 @@ std::string LaunchOptions::Usage() {
            "  --careless PERCENT    the level bot takes a wrong line at PERCENT of the rows\n"
            "  --buy-upgrades        the level bot buys the upgrades its coins cover\n"
            "  --ledger              the level bot prints its coins and upgrades per level\n"
-           "  --seed N              seed of the random source\n"
+           "  --seed N              seed of the random source (default: the clumsy player's\n"
+           "                        seed, 1 for the level bot; else drawn afresh)\n"
            "  --record FILE         write the input of this run to FILE\n"
            "  --replay FILE         play back a recorded run\n"
            "  --dump-scene FILE     write every loaded scene's objects as JSON at exit\n"
@@ -173,6 +174,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
     }
     if (headless && !screenshot.empty())
         return error = "--screenshot needs a window: it cannot be used with --headless", false;
+    // A played run is told by its player's seed alone: the game's random source starts from it
+    // too, so the run a printed line tells of plays again the same.
+    if (!seed && chaos) seed = *chaos;
+    if (!seed && (autoplay || holdOnly)) seed = 1;
     return true;
 }
 
