@@ -546,8 +546,10 @@ bool NavMesh::ClosestReachable(const Vec3& from, const Vec3& to, float clearance
         Vec3 on;
         const dtPolyRef ref = m.Nearest(out, m.settings.cellSize, &on);
         if (!ref) break;
+        // With no wall within the clearance the library leaves the hit point as it found it
+        // (and turns the normal from it); set, they never carry the stack's old bytes.
         float hitDist = 0;
-        Vec3 hitPos, hitNormal;
+        Vec3 hitPos = on, hitNormal{0, 0, 0};
         if (dtStatusFailed(m.query->findDistanceToWall(ref, Ptr(on), clearance, &m.filter, &hitDist,
                                                        &hitPos.x, &hitNormal.x)) ||
             hitDist >= clearance)
