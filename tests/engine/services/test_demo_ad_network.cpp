@@ -1,5 +1,6 @@
 // The demo network: latency and fill, its own thread, the overlay card and the banner strip.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/game_object.h"
@@ -66,6 +67,23 @@ TEST_F(DemoNetworkTest, LoadFillsAfterItsLatencyAndReportsOnTheMainThread) {
     EXPECT_TRUE(demo->IsAdReady(AdFormat::Interstitial, "inter"));
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded"}));
     EXPECT_FALSE(offMain);
+}
+
+TEST_F(DemoNetworkTest, LatencyIsCountedInFramesWhateverTheWallClockDoes) {
+    // A loaded machine runs the same frames slower: the ad must still fill on the same frame,
+    // or a headless run and its replay see ads at other moments from run to run.
+    DemoAdNetwork::Options o = Quick();
+    o.latency = 0.05;  // three frames
+    Make(o);
+    demo->LoadAd(AdFormat::Interstitial, "inter");
+    for (int frame = 1; frame <= 2; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        StepFrames(*world, 1);
+        EXPECT_FALSE(demo->IsAdReady(AdFormat::Interstitial, "inter")) << "frame " << frame;
+    }
+    StepFrames(*world, 1);
+    EXPECT_TRUE(demo->IsAdReady(AdFormat::Interstitial, "inter"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"loaded"}));
 }
 
 TEST_F(DemoNetworkTest, NoFillFailsTheLoad) {
