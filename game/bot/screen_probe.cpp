@@ -1,5 +1,6 @@
 #include "game/bot/screen_probe.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 

@@ -29,6 +29,10 @@ void CityGroup::Awake() {
     ShowCity();
 }
 
+City* CityGroup::GetCurrentCity() const {
+    return currentCity.Get();
+}
+
 bool CityGroup::checkBuildUnlocked(const std::string& buildName) const {
     return buildDataAsset && buildDataAsset->IsComplete(buildName);
 }

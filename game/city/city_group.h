@@ -42,7 +42,7 @@ public:
     /// Creates the map for curCityIdx under the group and hands its City to GameManager.
     void ShowCity();
     /// The City of the map ShowCity created, or none.
-    City* GetCurrentCity() const { return currentCity.Get(); }
+    City* GetCurrentCity() const;
 
     void Awake() override;
 
