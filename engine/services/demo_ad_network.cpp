@@ -61,7 +61,10 @@ bool DemoAdNetwork::HasDueLocked() const {
 void DemoAdNetwork::WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || HasDueLocked(); });
+        // Tasks run only while the main thread waits in Tick: a wakeup at any other moment (the
+        // system may wake a waiting thread for nothing) leaves a task posted since for the next
+        // frame, as it would have been without it.
+        wake_.wait(lock, [this] { return stop_ || (ticking_ && HasDueLocked()); });
         if (stop_) return;
         Task task = tasks_.top();
         tasks_.pop();
@@ -81,8 +84,10 @@ void DemoAdNetwork::Tick(double realTime) {
     std::unique_lock lock(mutex_);
     now_ = realTime;
     if (!HasDueLocked()) return;
+    ticking_ = true;
     wake_.notify_all();
     idle_.wait(lock, [this] { return stop_ || (!HasDueLocked() && !running_); });
+    ticking_ = false;
 }
 
 AdInfo DemoAdNetwork::Info(AdFormat format, const std::string& unit) const {

@@ -98,6 +98,7 @@ private:
     uint64_t sequence_ = 0;
     double now_ = 0;
     bool running_ = false;
+    bool ticking_ = false;  // the main thread waits in Tick for the due tasks
     bool stop_ = false;
     // Ad states (stateMutex_).
     mutable std::mutex stateMutex_;
