@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
+
+#include "engine/navigation/nav_tile_cache.h"
 
 namespace qv {
 
@@ -87,6 +91,12 @@ void Footprint(const NavSolid& solid, std::vector<float>& out) {
         out.insert(out.end(), {p.x, 0, p.y});
 }
 
+/// The solid reaches into the tile's traced box (border included).
+bool TileTouches(const rcConfig& cfg, const NavSolid& solid) {
+    return !(solid.max.x < cfg.bmin[0] || solid.min.x > cfg.bmax[0] || solid.max.z < cfg.bmin[2] ||
+             solid.min.z > cfg.bmax[2] || solid.triangles.empty());
+}
+
 }  // namespace
 
 NavSolid NavSolid::Box(const Mat4& m, const Vec3& center, const Vec3& size) {
@@ -149,6 +159,8 @@ struct NavMesh::Impl {
     int BorderCells() const { return int(std::ceil(settings.agentRadius / settings.cellSize)) + 3; }
 
     bool BuildTile(int tx, int tz);
+    bool TraceTile(const rcConfig& cfg, int tx, int tz, std::vector<unsigned char>& tile);
+    bool AddTile(const std::vector<unsigned char>& tile);
     void RebuildTilesUnder(const NavSolid& solid);
     void ReplaceStrandedAgents();
     dtPolyRef Nearest(const Vec3& p, float halfWidth, Vec3* onMesh) const;
@@ -270,6 +282,55 @@ bool NavMesh::Impl::BuildTile(int tx, int tz) {
     ++tileBuilds;
     ++version;
 
+    // Everything the tile is traced from, byte for byte: the same bytes trace the same tile.
+    std::string key;
+    auto put = [&key](const void* bytes, size_t n) {
+        key.append(static_cast<const char*>(bytes), n);
+    };
+    const float agent[3] = {s.agentHeight, s.agentRadius, s.agentMaxClimb};
+    const int at[2] = {tx, tz};
+    put(&cfg, sizeof cfg);
+    put(agent, sizeof agent);
+    put(at, sizeof at);
+    auto putSolid = [&](char kind, const NavSolid& solid) {
+        const size_t counts[2] = {solid.vertices.size(), solid.triangles.size()};
+        put(&kind, 1);
+        put(counts, sizeof counts);
+        put(&solid.min, sizeof solid.min);
+        put(&solid.max, sizeof solid.max);
+        put(solid.vertices.data(), solid.vertices.size() * sizeof(Vec3));
+        put(solid.triangles.data(), solid.triangles.size() * sizeof(int));
+    };
+    for (const NavSolid& solid : solids)
+        if (TileTouches(cfg, solid)) putSolid('s', solid);
+    for (const auto& [id, solid] : obstacles)
+        if (TileTouches(cfg, solid)) putSolid('o', solid);
+
+    NavTileCache& cache = NavTileCache::Shared();
+    if (std::optional<std::vector<unsigned char>> tile = cache.Find(key)) return AddTile(*tile);
+    std::vector<unsigned char> tile;
+    if (!TraceTile(cfg, tx, tz, tile)) return false;
+    if (!AddTile(tile)) return false;
+    cache.Keep(key, std::move(tile));
+    return true;
+}
+
+bool NavMesh::Impl::AddTile(const std::vector<unsigned char>& tile) {
+    if (tile.empty()) return true;
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::copy(tile.begin(), tile.end(), data);
+    if (dtStatusFailed(nav->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        return false;
+    }
+    return true;
+}
+
+bool NavMesh::Impl::TraceTile(const rcConfig& cfg, int tx, int tz,
+                              std::vector<unsigned char>& tile) {
+    const NavMeshSettings& s = settings;
+    tile.clear();
     RcPtr<rcHeightfield> hf(rcAllocHeightfield());
     if (!hf ||
         !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -280,10 +341,7 @@ bool NavMesh::Impl::BuildTile(int tx, int tz) {
     std::vector<unsigned char> areas;
     std::vector<int> tris;
     std::vector<const NavSolid*> cuts;
-    auto touches = [&](const NavSolid& solid) {
-        return !(solid.max.x < cfg.bmin[0] || solid.min.x > cfg.bmax[0] ||
-                 solid.max.z < cfg.bmin[2] || solid.min.z > cfg.bmax[2] || solid.triangles.empty());
-    };
+    auto touches = [&](const NavSolid& solid) { return TileTouches(cfg, solid); };
     for (const NavSolid& solid : solids) {
         if (!touches(solid)) continue;
         if (solid.max.y - solid.min.y > s.agentHeight) {
@@ -368,10 +426,8 @@ bool NavMesh::Impl::BuildTile(int tx, int tz) {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return false;
-    if (dtStatusFailed(nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        return false;
-    }
+    tile.assign(data, data + size);
+    dtFree(data);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_tile_cache.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/collider.h"
 
@@ -260,6 +261,47 @@ TEST(NavSolidTest, BoxTopFacesUpAndSidesOutward) {
         }
         EXPECT_EQ(up, 2) << "the two triangles of the top face";
     }
+}
+
+// Tiles are copied from earlier builds when they are traced from the same bytes: every change of
+// what a tile is traced from (a solid moved, one more, an obstacle, the agents' size) must trace
+// it anew, so each mesh, built after the others, equals the same mesh traced with the cache off.
+TEST(NavTileCacheTest, AMeshBuiltAfterOthersIsTheMeshBuiltAfresh) {
+    struct Case {
+        const char* name;
+        Vec3 building;  // centre of a 4 x 4 building on the ground; y < 0 for none
+        float agentRadius;
+        bool obstacle;  // a 2 x 2 block raised after the build
+    };
+    const Case cases[] = {
+        {"ground only", {0, -1, 0}, 0.5f, false},
+        {"a building", {3, 2, 3}, 0.5f, false},
+        {"the building moved", {3.5f, 2, 3}, 0.5f, false},
+        {"wider agents", {3.5f, 2, 3}, 0.8f, false},
+        {"a block raised", {3.5f, 2, 3}, 0.8f, true},
+        {"ground only again", {0, -1, 0}, 0.5f, false},
+    };
+    auto build = [](const Case& c) {
+        std::vector<NavSolid> solids{NavSolid::Box(Mat4(1), {0, -0.5f, 0}, {40, 1, 40})};
+        if (c.building.y >= 0) solids.push_back(NavSolid::Box(Mat4(1), c.building, {4, 4, 4}));
+        NavMeshSettings settings;
+        settings.agentRadius = c.agentRadius;
+        NavMesh mesh;
+        EXPECT_TRUE(mesh.Build(settings, std::move(solids), {-20, -1, -20}, {20, 4, 20}));
+        if (c.obstacle) mesh.AddObstacle(NavSolid::Box(Mat4(1), {-5, 1, -5}, {2, 2, 2}));
+        std::vector<Vec3> triangles;
+        mesh.Triangles(triangles);
+        return triangles;
+    };
+    NavTileCache::Shared().Clear();
+    std::vector<std::vector<Vec3>> kept;
+    for (const Case& c : cases)
+        kept.push_back(build(c));
+    NavTileCache::Shared().SetEnabled(false);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(kept[i], build(cases[i])) << cases[i].name;
+    NavTileCache::Shared().SetEnabled(true);
+    EXPECT_NE(kept[0], kept[1]) << "the building must show in the mesh";
 }
 
 }  // namespace
