@@ -29,6 +29,12 @@ using MeasureText = std::function<float(std::string_view text, float size)>;
 /// wider than `maxWidth` (a single word wider than that keeps a line of its own).
 std::vector<std::string> WrapLines(std::string_view text, float size, float maxWidth, bool wrap,
                                    const MeasureText& measure);
+/// The same, wrapped, but a word wider than `maxWidth` (a file path, a JSON pointer) is broken:
+/// after the last of the `breakAfter` characters that fits, else after its last letter that
+/// does. Nothing of the text is left out.
+std::vector<std::string> WrapLinesBreakingWords(std::string_view text, float size, float maxWidth,
+                                                std::string_view breakAfter,
+                                                const MeasureText& measure);
 
 /// Where a line goes: the top-left corner of each line inside a box of `boxSize` whose origin
 /// is its lower-left corner (y up).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -11,6 +10,7 @@
 #include "engine/render/font.h"
 #include "engine/services/java_bridge.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/text_layout.h"
 
 namespace game {
 
@@ -56,54 +56,6 @@ void ToastOverlay::LateUpdate() {
     if (remaining_ <= 0) message_.clear();
 }
 
-namespace {
-
-using Measure = std::function<float(const std::string&)>;
-
-size_t NextChar(const std::string& s, size_t i) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-        ++i;
-    return i;
-}
-
-// Lines of `text` no wider than `maxWidth`, broken between words; a word wider than a line
-// (a JSON pointer) is broken after its last '/' that fits, or else after its last letter that
-// does. Nothing of the text is left out.
-std::vector<std::string> Wrap(const std::string& text, float maxWidth, const Measure& width) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(start, end - start);
-        start = end + 1;
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (width(joined) <= maxWidth) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        while (width(word) > maxWidth) {
-            size_t fits = 0, slash = 0;
-            for (size_t i = NextChar(word, 0); i <= word.size(); i = NextChar(word, i)) {
-                if (width(word.substr(0, i)) > maxWidth) break;
-                fits = i;
-                if (word[i - 1] == '/') slash = i;
-            }
-            const size_t cut = slash ? slash : fits ? fits : NextChar(word, 0);
-            lines.push_back(word.substr(0, cut));
-            word.erase(0, cut);
-        }
-        line = word;
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
-}  // namespace
-
 float ToastOverlay::MinTextSize(int height) {
     return std::round(float(height) / 52);
 }
@@ -121,10 +73,12 @@ ToastOverlay::Layout ToastOverlay::LayOut(const std::string& message, int width,
     const float y =
         std::max(float(reservedBottom), std::max(0.f, safe.bottom)) + std::round(h * 0.02f);
     auto font = qv::Font::Default(true);
-    auto measureAt = [&font](float size) -> Measure {
-        return [&font, size](const std::string& s) {
-            return font ? font->Measure(s, size).x : float(s.size()) * size * 0.6f;
-        };
+    const qv::MeasureText measure = [&font](std::string_view s, float size) {
+        return font ? font->Measure(s, size).x : float(s.size()) * size * 0.6f;
+    };
+    // A word wider than the card (a JSON pointer) is broken after a '/' where it can be.
+    auto wrap = [&](float width, float size) {
+        return qv::WrapLinesBreakingWords(message, size, width, "/", measure);
     };
     auto lineHeight = [&font](float size) { return font ? font->LineHeight(size) : size * 1.2f; };
 
@@ -133,7 +87,7 @@ ToastOverlay::Layout ToastOverlay::LayOut(const std::string& message, int width,
     // it.
     out.textSize = fullSize;
     out.lineHeight = lineHeight(fullSize);
-    out.lines = Wrap(message, narrow, measureAt(fullSize));
+    out.lines = wrap(narrow, fullSize);
     if (out.lines.size() <= 2) {
         out.card = {std::round(left + (safeWidth - narrow) / 2), y, narrow,
                     std::round(fullSize * 2.4f)};
@@ -148,7 +102,7 @@ ToastOverlay::Layout ToastOverlay::LayOut(const std::string& message, int width,
     for (;; --size) {
         for (float tryW : {narrow, wide}) {
             cardW = tryW;
-            out.lines = Wrap(message, cardW - 1.6f * size, measureAt(size));
+            out.lines = wrap(cardW - 1.6f * size, size);
             if (int(out.lines.size()) <= kMaxLines) break;
         }
         if (int(out.lines.size()) <= kMaxLines || size <= MinTextSize(height)) break;
