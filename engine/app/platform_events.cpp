@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -48,6 +49,7 @@ void PlatformEvents::Handle(const SDL_Event& e) {
         case SDL_APP_LOWMEMORY:
             Log::Info("platform: low memory, cached assets dropped");
             Resources::ClearCache();
+            detail::ReleaseObjectMemory();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);

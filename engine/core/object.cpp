@@ -26,7 +26,49 @@ Registry& GetRegistry() {
     return *r;
 }
 
+// Freed objects' memory by size, in steps of 16 bytes up to 1 KiB (larger ones go to the heap).
+// Under AddressSanitizer every object goes to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepMemory = false;
+#else
+constexpr bool kKeepMemory = true;
+#endif
+constexpr std::size_t kStep = 16, kLargestKept = 1024;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* g_kept[kLargestKept / kStep + 1] = {};
+
+std::size_t Bin(std::size_t size) {
+    return (size + kStep - 1) / kStep;
+}
+std::size_t BinBytes(std::size_t bin) {
+    return bin * kStep;
+}
+
 }  // namespace
+
+void* Object::operator new(std::size_t size) {
+    if (!kKeepMemory || size > kLargestKept) return ::operator new(size);
+    std::size_t bin = Bin(size);
+    if (FreeBlock* b = g_kept[bin]) {
+        g_kept[bin] = b->next;
+        return b;
+    }
+    return ::operator new(BinBytes(bin));
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kKeepMemory || size > kLargestKept) {
+        ::operator delete(p, size);
+        return;
+    }
+    std::size_t bin = Bin(size);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = g_kept[bin];
+    g_kept[bin] = b;
+}
 
 Object::Object() {
     Registry& r = GetRegistry();
@@ -65,6 +107,13 @@ Object* LookupObject(uint32_t slot, uint32_t generation) {
 }
 size_t LiveObjectCount() {
     return GetRegistry().live;
+}
+void ReleaseObjectMemory() {
+    for (std::size_t bin = 0; bin < std::size(g_kept); ++bin)
+        while (FreeBlock* b = g_kept[bin]) {
+            g_kept[bin] = b->next;
+            ::operator delete(b, BinBytes(bin));
+        }
 }
 void RestartIdentities() {
     Registry& r = GetRegistry();

@@ -1,6 +1,8 @@
 #pragma once
 // Identity of engine objects and the checked handles that refer to them across frames.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace qv {
@@ -14,6 +16,18 @@ public:
     Object(const Object&);
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
+
+    // A level ends by freeing thousands of objects and the next one is built from as many of the
+    // same sizes: a freed object's memory is kept, by size, for the next object made (objects
+    // live on the game's thread only, as their slots do).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     uint32_t Slot() const { return slot_; }
     uint32_t Generation() const { return generation_; }
@@ -35,6 +49,8 @@ size_t LiveObjectCount();
 /// order they are made, as in a process that has just started, whatever was made and destroyed
 /// before. For a game booted again in the same process (a resumed app, a restarted session).
 void RestartIdentities();
+/// Gives the memory kept for objects to be made back to the heap (low memory).
+void ReleaseObjectMemory();
 }  // namespace detail
 
 /// Untyped checked reference.
