@@ -36,6 +36,8 @@ void InstallEngineSystems(World& world, const LaunchOptions& options) {
     PhysicsSystem::Get();
     ServicesSystem::Ensure();
     if (!world.GetSystem<AudioSystem>()) world.AddSystem(std::make_unique<AudioSystem>());
+    // Nobody hears a run without a window: its sounds are counted, not mixed, unless asked.
+    AudioSystem::SetSilent(options.headless && !options.sound);
     if (!world.GetSystem<UiSystem>())
         world.AddSystem(std::make_unique<UiSystem>(/*drawsToScreen=*/!options.headless));
     // Particles age headless too; the renderer only clears the screen quads without a window.

@@ -29,6 +29,8 @@ void LaunchOptions::SetCurrent(const LaunchOptions& options) {
 std::string LaunchOptions::Usage() {
     return "usage: quorvane [options]\n"
            "  --headless            run without a window (fixed 1/60 s frames, no sleeping)\n"
+           "  --sound               headless too, sound mixes on the audio device (a run\n"
+           "                        without a window counts its sounds but mixes none)\n"
            "  --frames N            quit after N frames (in a window: N frames shown)\n"
            "  --data-dir DIR        where progress and outboxes are stored\n"
            "  --assets DIR|ZIP      the assets folder, or the packed archive "
@@ -76,6 +78,8 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
         std::string v;
         if (a == "--headless")
             headless = true;
+        else if (a == "--sound")
+            sound = true;
         else if (a == "--autoplay")
             autoplay = true;
         else if (a == "--prefs-dump")

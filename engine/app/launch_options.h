@@ -10,6 +10,7 @@ namespace qv {
 
 struct LaunchOptions {
     bool headless = false;
+    bool sound = false;         // --sound: a headless run mixes its sound on the audio device
     long frames = -1;           // stop after this many frames; -1 runs until quit
     std::string dataDir;        // where the key-value store and outboxes live
     std::string assetsRoot;     // a folder or the packed archive; empty: the built-in assets folder

@@ -13,6 +13,7 @@ DeviceState state = DeviceState::Untried;
 int epoch = 0;
 MixerApi mixer;
 bool mixerLoaded = false;
+bool silent = false;
 
 // Loads the mixer library once; false (with the loader's reason in `why`) when it is missing.
 bool LoadMixer(std::string& why) {
@@ -49,6 +50,7 @@ const MixerApi& Mix() {
 }
 
 bool EnsureOpen() {
+    if (silent) return false;
     if (state == DeviceState::Untried) {
         std::string why;
         if (!LoadMixer(why)) {
@@ -82,6 +84,15 @@ void Close() {
     }
     state = DeviceState::Untried;
     ++epoch;
+}
+
+void SetSilent(bool on) {
+    silent = on;
+    if (on && state == DeviceState::Open) Close();
+}
+
+bool Silent() {
+    return silent;
 }
 
 int DeviceEpoch() {

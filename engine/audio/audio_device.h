@@ -34,11 +34,15 @@ struct MixerApi {
 };
 const MixerApi& Mix();
 
-/// Opens the device the first time; false (logged once) when there is none.
+/// Opens the device the first time; false (logged once) when there is none, and false without
+/// trying while the process is silent.
 bool EnsureOpen();
 bool IsOpen();
 /// Closes the device and forgets a failed attempt, so the next use tries again.
 void Close();
+/// A silent process opens no device (an open one closes): nothing mixes, plays are only counted.
+void SetSilent(bool silent);
+bool Silent();
 /// Bumped each time the device closes; chunks made for an older device are remade.
 int DeviceEpoch();
 

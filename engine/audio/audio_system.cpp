@@ -78,6 +78,13 @@ void AudioSystem::ResetCounters() {
     C() = Counters{};
 }
 
+void AudioSystem::SetSilent(bool silent) {
+    audio_detail::SetSilent(silent);
+}
+bool AudioSystem::silent() {
+    return audio_detail::Silent();
+}
+
 bool AudioSystem::deviceOpen() {
     return audio_detail::IsOpen();
 }

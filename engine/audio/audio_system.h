@@ -34,6 +34,12 @@ public:
     static const std::vector<std::string>& recentPlays();
     static void ResetCounters();
 
+    /// A silent process mixes nothing: every play is counted and named as ever, but no device
+    /// opens and no channel sounds (a headless run nobody listens to). Turning it on closes an
+    /// open device; turning it off lets the next play open one.
+    static void SetSilent(bool silent);
+    static bool silent();
+
     /// The mixer device is open (false when there is no sound hardware or driver).
     static bool deviceOpen();
     /// Closes the device; the next play opens it again (tests switch drivers this way).

@@ -110,6 +110,7 @@ TEST_F(CommandLine, StoreCommandsAndBadArguments) {
              "/shot.png",
          2, ""},
         {"--headless --frames 5 --data-dir ''", 2, ""},
+        {"--headless --sound --frames 5 --data-dir " + dir.string(), 0, ""},
     };
     for (const Case& c : cases) {
         GameRun r = RunGame(c.args);

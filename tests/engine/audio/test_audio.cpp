@@ -198,5 +198,41 @@ TEST_F(AudioTest, WithoutADeviceEveryPlayIsANoOp) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+// A silent process (a run nobody hears) tells of its sounds as a sounding one does, but mixes
+// none: the open device closes, and only turning silence off opens it again.
+TEST_F(AudioTest, ASilentProcessCountsItsPlaysAndOpensNoDevice) {
+    auto clip = AudioClip::Load("Sounds/long");
+    source->PlayOneShot(clip);
+    ASSERT_TRUE(AudioSystem::deviceOpen());
+
+    AudioSystem::SetSilent(true);
+    EXPECT_TRUE(AudioSystem::silent());
+    EXPECT_FALSE(AudioSystem::deviceOpen());
+    EXPECT_EQ(AudioSystem::playingChannels(), 0);
+    EXPECT_FALSE(source->isPlaying());
+    {
+        LogCapture log;
+        source->PlayOneShot(clip);
+        EXPECT_EQ(AudioSystem::Play(*AudioClip::Load("Sounds/beep"), 1), -1);
+        AudioListener::SetPause(true);
+        world.Pause(true);
+        EXPECT_TRUE(AudioSystem::pausedByApp());
+        world.Pause(false);
+        AudioListener::SetPause(false);
+        EXPECT_FALSE(AudioSystem::deviceOpen());
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_TRUE(log.lines().empty()) << "silence is no fault: " << log.lines().front();
+    }
+    EXPECT_EQ(AudioSystem::playCount(), 3);
+    EXPECT_EQ(AudioSystem::recentPlays(), (std::vector<std::string>{"long", "long", "beep"}));
+
+    AudioSystem::SetSilent(false);
+    EXPECT_FALSE(AudioSystem::deviceOpen()) << "opened by the next play, not before";
+    source->PlayOneShot(clip);
+    EXPECT_TRUE(AudioSystem::deviceOpen());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(AudioSystem::playingChannels(), 1);
+}
+
 }  // namespace
 }  // namespace qv::testing
