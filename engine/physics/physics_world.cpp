@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal/bullet_convert.h"
+#include "engine/physics/internal/mesh_shapes.h"
 #include "engine/physics/rigidbody.h"
 
 namespace qv::physics_internal {
@@ -318,9 +319,6 @@ void PhysicsWorld::RemoveStandalone(ColliderRec& r) {
 void PhysicsWorld::Retire(ColliderRec& r) {
     Retired old;
     old.shape = std::move(r.shape);
-    old.meshArray = std::move(r.meshArray);
-    old.meshVertices = std::move(r.meshVertices);
-    old.meshIndices = std::move(r.meshIndices);
     old.sweepShape = std::move(r.sweepShape);
     retired_.push_back(std::move(old));
     r.hasShape = false;
@@ -369,20 +367,8 @@ void PhysicsWorld::BuildShape(ColliderRec& r, const ColliderShapeDesc& d, const 
             for (uint32_t i : idx)
                 if (i >= verts.size()) triangles = 0;  // a broken mesh builds no shape
             if (triangles == 0) break;
-            r.meshVertices.resize(verts.size() * 3);
-            for (size_t i = 0; i < verts.size(); ++i) {
-                r.meshVertices[i * 3 + 0] = verts[i].x;
-                r.meshVertices[i * 3 + 1] = verts[i].y;
-                r.meshVertices[i * 3 + 2] = verts[i].z;
-            }
-            r.meshIndices.assign(idx.begin(), idx.begin() + ptrdiff_t(triangles * 3));
-            r.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                int(triangles), r.meshIndices.data(), int(3 * sizeof(int)), int(verts.size()),
-                r.meshVertices.data(), int(3 * sizeof(float)));
-            auto mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true, true);
-            if (s != Vec3(1)) mesh->setLocalScaling(ToBt(s));
+            r.shape = MeshShapeCache::Shared().Get(verts, idx, triangles, s);
             r.shapeOffset = Vec3(0);
-            r.shape = std::move(mesh);
             break;
         }
         case ColliderShapeDesc::Kind::Character: {

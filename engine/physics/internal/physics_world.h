@@ -111,11 +111,9 @@ struct ColliderRec final : TransformListener {
     std::unique_ptr<btCollisionObject> object;
     Owner owner;
 
-    // The shape, scaled to the object's lossy scale, and what it was built from.
-    std::vector<float> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btCollisionShape> shape;
+    // The shape, scaled to the object's lossy scale, and what it was built from. A mesh's shape
+    // is shared with every collider built from the same triangles at the same scale.
+    std::shared_ptr<btCollisionShape> shape;
     ColliderShapeDesc builtDesc;
     bool descBuilt = false;  // builtDesc holds what the shape was last built from
     Vec3 builtScale{0, 0, 0};
@@ -310,10 +308,7 @@ private:
 
     // Shapes replaced during a flush live until the flush ends (bodies may still point at them).
     struct Retired {
-        std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-        std::vector<float> meshVertices;
-        std::vector<int> meshIndices;
+        std::shared_ptr<btCollisionShape> shape;
         std::unique_ptr<btCapsuleShape> sweepShape;
     };
     std::vector<Retired> retired_;
