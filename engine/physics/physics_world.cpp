@@ -60,6 +60,24 @@ public:
         btCollisionDispatcher::clearManifold(m);
         world_.ManifoldCleared(m);
     }
+    // Bullet's pass over the broad phase's pairs, each handed to the near callback in the
+    // cache's order. A pair of two resting objects (a wall's trigger round its sleeping bricks)
+    // is one the narrow phase would turn down at its first test; here it costs that test alone.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* d) override {
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, d);
+            return;
+        }
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair& pair = pairs[i];
+            auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!a->isActive() && !b->isActive()) continue;
+            NearCallback(pair, *this, info);
+        }
+    }
 
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
