@@ -318,15 +318,14 @@ struct MeshSweep final : btTriangleConvexcastCallback {
 // What a move can run into, read once for its up, sideways and down sweeps: the solid colliders
 // whose boxes meet the box round everything the move may sweep through (one pass of the broad
 // phase), in the broad phase's order, and of each triangle mesh among them the triangles in that
-// box (one pass of the mesh's tree), in the tree's order. Each sweep then tests only those of
-// them whose boxes meet its own.
+// box, in the tree's order (read from the mesh's tree over a larger box, kept for the moves after).
+// Each sweep then tests only those of them whose boxes meet its own.
 struct Nearby {
     static constexpr float kSlack = 0.01f;  // more than a sweep's stopping distance
-    struct Triangle {
-        btVector3 corner[3];  // in the mesh's frame
-        btVector3 lo, hi;
-        int part, index;
-    };
+    // How far past a move's box a mesh's triangles are read, so that the moves after it, within
+    // that reach, take them from the mesh's record instead of its tree.
+    static constexpr float kReadAhead = 1.5f;
+    using Triangle = MeshTriangle;
     struct Object {
         const btCollisionObject* object;
         btVector3 lo, hi;  // its box in the broad phase
@@ -335,17 +334,31 @@ struct Nearby {
         bool mesh = false;
     };
     btVector3 lo, hi;  // the box all the move's sweeps stay in (in the world)
-    std::vector<Object> objects;
-    std::vector<Triangle> triangles;
+    // One move at a time: the lists keep their room from one move to the next.
+    struct Lists {
+        std::vector<Object> objects;
+        std::vector<Triangle> triangles;
+    };
+    static Lists& Scratch() {
+        thread_local Lists lists;
+        return lists;
+    }
+    std::vector<Object>& objects = Scratch().objects;
+    std::vector<Triangle>& triangles = Scratch().triangles;
 
     static bool Meet(const btVector3& alo, const btVector3& ahi, const btVector3& blo,
                      const btVector3& bhi) {
         return alo.x() <= bhi.x() && blo.x() <= ahi.x() && alo.y() <= bhi.y() &&
                blo.y() <= ahi.y() && alo.z() <= bhi.z() && blo.z() <= ahi.z();
     }
+    // Whether the box `blo`..`bhi` lies within `outerLo`..`outerHi`.
+    static bool Within(const btVector3& blo, const btVector3& bhi, const btVector3& outerLo,
+                       const btVector3& outerHi) {
+        return outerLo.x() <= blo.x() && outerLo.y() <= blo.y() && outerLo.z() <= blo.z() &&
+               bhi.x() <= outerHi.x() && bhi.y() <= outerHi.y() && bhi.z() <= outerHi.z();
+    }
     bool Holds(const btVector3& blo, const btVector3& bhi) const {
-        return lo.x() <= blo.x() && lo.y() <= blo.y() && lo.z() <= blo.z() && bhi.x() <= hi.x() &&
-               bhi.y() <= hi.y() && bhi.z() <= hi.z();
+        return Within(blo, bhi, lo, hi);
     }
     // `box` turned into the frame of `pose`, as the box round the turned box.
     static void IntoFrame(const btTransform& pose, const btVector3& blo, const btVector3& bhi,
@@ -391,18 +404,6 @@ struct Nearby {
             }
         } colliders(*this, filter);
         broadphase.aabbTest(lo, hi, colliders);
-        struct Collect final : btTriangleCallback {
-            std::vector<Triangle>& out;
-            explicit Collect(std::vector<Triangle>& out) : out(out) {}
-            void processTriangle(btVector3* t, int part, int index) override {
-                Triangle tri{{t[0], t[1], t[2]}, t[0], t[0], part, index};
-                for (const btVector3& c : tri.corner) {
-                    tri.lo.setMin(c);
-                    tri.hi.setMax(c);
-                }
-                out.push_back(tri);
-            }
-        } collect(triangles);
         for (Object& o : objects) {
             const btCollisionShape* shape = o.object->getCollisionShape();
             if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
@@ -410,10 +411,43 @@ struct Nearby {
             o.first = triangles.size();
             btVector3 localLo, localHi;
             IntoFrame(o.object->getWorldTransform(), lo, hi, localLo, localHi);
-            static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(
-                &collect, localLo, localHi);
+            ReadTriangles(*PhysicsWorld::OwnerOf(o.object)->collider,
+                          *static_cast<const btBvhTriangleMeshShape*>(shape), localLo, localHi);
             o.count = triangles.size() - o.first;
         }
+    }
+
+    // Appends the mesh's triangles in `localLo`..`localHi` that the sweeps may meet, in the
+    // tree's order. A read of the tree over a larger box, kept on the mesh's record, serves the
+    // moves whose boxes it holds: its triangles that meet the box (grown by the slack, more than
+    // a rounding error) are, among those meeting any sweep's box, the ones the tree would find
+    // for this box alone, in the same order.
+    void ReadTriangles(ColliderRec& mesh, const btBvhTriangleMeshShape& shape,
+                       const btVector3& localLo, const btVector3& localHi) {
+        const btVector3 slack(kSlack, kSlack, kSlack);
+        const btVector3 lo = localLo - slack, hi = localHi + slack;
+        if (mesh.nearBuild != mesh.shapeBuilds || !Within(lo, hi, mesh.nearLo, mesh.nearHi)) {
+            struct Collect final : btTriangleCallback {
+                std::vector<Triangle>& out;
+                explicit Collect(std::vector<Triangle>& out) : out(out) {}
+                void processTriangle(btVector3* t, int part, int index) override {
+                    Triangle tri{{t[0], t[1], t[2]}, t[0], t[0], part, index};
+                    for (const btVector3& c : tri.corner) {
+                        tri.lo.setMin(c);
+                        tri.hi.setMax(c);
+                    }
+                    out.push_back(tri);
+                }
+            } collect(mesh.nearTriangles);
+            const btVector3 ahead(kReadAhead, kReadAhead, kReadAhead);
+            mesh.nearTriangles.clear();
+            mesh.nearBuild = mesh.shapeBuilds;
+            mesh.nearLo = lo - ahead;
+            mesh.nearHi = hi + ahead;
+            shape.processAllTriangles(&collect, mesh.nearLo, mesh.nearHi);
+        }
+        for (const Triangle& t : mesh.nearTriangles)
+            if (Meet(t.lo, t.hi, lo, hi)) triangles.push_back(t);
     }
 };
 

@@ -344,6 +344,7 @@ void PhysicsWorld::Retire(ColliderRec& r) {
 
 void PhysicsWorld::BuildShape(ColliderRec& r, const ColliderShapeDesc& d, const Vec3& scale) {
     if (r.shape) Retire(r);
+    ++r.shapeBuilds;
     Vec3 s = glm::abs(scale);
     r.builtDesc = d;
     r.descBuilt = true;

@@ -93,6 +93,13 @@ private:
     std::vector<uint64_t> words_;
 };
 
+/// A triangle of a mesh collider, in the mesh's frame, with its box.
+struct MeshTriangle {
+    btVector3 corner[3];
+    btVector3 lo, hi;
+    int part, index;
+};
+
 /// Records hear of their object's moves and layer changes, and their component's setters tell
 /// them of new fields: each puts itself on its world's list of records to bring up to date.
 struct ColliderRec final : TransformListener {
@@ -122,6 +129,15 @@ struct ColliderRec final : TransformListener {
     bool hasShape = false;
     uint32_t transformVersion = ~0u;
     int builtLayer = 0;
+
+    uint32_t shapeBuilds = 0;  // how many times the shape was built
+
+    // Meshes: the triangles whose boxes the tree finds in `nearLo`..`nearHi` (in the mesh's
+    // frame), in the tree's order, kept for the character moves that follow within that box
+    // while the shape is the one they were read from.
+    std::vector<MeshTriangle> nearTriangles;
+    btVector3 nearLo{0, 0, 0}, nearHi{0, 0, 0};
+    uint32_t nearBuild = 0;  // `shapeBuilds` when they were read; 0: none kept
 
     // Characters: the capsule grown by the skin width that sweeps use.
     std::unique_ptr<btCapsuleShape> sweepShape;

@@ -45,6 +45,31 @@ TEST_F(CharacterTest, WalksAlongTheFloorAcrossTriangleSeams) {
     EXPECT_NEAR(cc->transform()->position().x, 3.0f, 0.01f);
 }
 
+TEST_F(CharacterTest, StandsOnTheFloorsMeshAsItIsNowAfterItIsRebuilt) {
+    // Moves read a floor's triangles once for the moves after them: a new mesh on the same
+    // collider is what the next move meets, whether it came up into the capsule or dropped away.
+    struct Row {
+        const char* what;
+        float height;
+    };
+    for (Row row : {Row{"raised", 0.3f}, Row{"lowered", -0.5f}}) {
+        SCOPED_TRACE(row.what);
+        world = nullptr;
+        world = std::make_unique<World>();
+        MeshCollider* floor = MeshFloor();
+        cc = Character(Vec3(0, 1.2f, 0));
+        Walk(Vec3(0, 0, 0.02f), 20);
+        ASSERT_NEAR(Bottom(), cc->skinWidth, 0.01f);
+        std::vector<Vec3> verts = floor->vertices();
+        for (Vec3& v : verts)
+            v.y += row.height;
+        floor->SetMesh(verts, floor->indices());
+        Walk(Vec3(0, 0, 0.02f), 30);
+        EXPECT_TRUE(cc->isGrounded());
+        EXPECT_NEAR(Bottom(), row.height + cc->skinWidth, 0.01f);
+    }
+}
+
 TEST_F(CharacterTest, StopsAtABoxWallWithSidesFlag) {
     Box("wall", Vec3(0, 1.5f, 3.5f), Vec3(10, 3, 1));  // near face at z = 3
     Walk(Vec3(0), 5);
