@@ -1,6 +1,6 @@
 #include "engine/core/game_object.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -12,7 +12,10 @@
 
 namespace qv {
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {
+GameObject::GameObject(std::string n) : GameObject(std::move(n), 1) {}
+
+GameObject::GameObject(std::string n, size_t components) : name(std::move(n)) {
+    components_.reserve(components);
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();
@@ -149,33 +152,78 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 class ObjectCloner {
 public:
+    ObjectCloner() {
+        // The tables are kept from one copy to the next (a level makes hundreds of copies), unless
+        // a copy is made while another is (a component whose copy makes copies of its own).
+        static thread_local Tables kept;
+        tables_ = kept.inUse ? &own_ : &kept;
+        tables_->inUse = true;
+    }
+    ~ObjectCloner() {
+        if (mask_ != 0) std::fill_n(tables_->copies.begin(), mask_ + 1, Copy{});
+        tables_->copiedComponents.clear();
+        tables_->inUse = false;
+    }
+    ObjectCloner(const ObjectCloner&) = delete;
+    ObjectCloner& operator=(const ObjectCloner&) = delete;
+
     std::unique_ptr<GameObject> Clone(const GameObject* src) {
-        // Sized up front: rehashing dominated copies of large prefabs.
+        // Sized up front: a table of twice the objects copied, so lookups stay short.
         const size_t count = CountObjects(src);
-        map_.reserve(count);
-        copiedComponents_.reserve(count);
+        size_t capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        if (tables_->copies.size() < capacity) tables_->copies.resize(capacity);
+        mask_ = capacity - 1;
+        tables_->copiedComponents.reserve(count);
         auto copy = CloneTree(src);
         // Handles that pointed into the original now point into the copy.
-        for (Component* comp : copiedComponents_) {
+        for (Component* comp : tables_->copiedComponents) {
             for (auto& f : comp->Type().fields) {
                 if (!f.visitHandles) continue;
                 f.visitHandles(comp, [&](HandleBase& h) {
-                    Object* target = h.GetObject();
-                    auto it = map_.find(target);
-                    if (it == map_.end()) return;
-                    h.slot = it->second->Slot();
-                    h.generation = it->second->Generation();
+                    Object* target = Find(h.slot, h.generation);
+                    if (!target) return;
+                    h.slot = target->Slot();
+                    h.generation = target->Generation();
                 });
             }
         }
         return copy;
     }
-    Object* Mapped(const Object* o) const {
-        auto it = map_.find(o);
-        return it == map_.end() ? nullptr : it->second;
-    }
+    Object* Mapped(const Object* o) const { return o ? Find(o->Slot(), o->Generation()) : nullptr; }
 
 private:
+    // The copy of each original, by the original's identity (slot 0 is never an object's, so it
+    // marks a free entry). A handle names its target by the same slot and generation, so a stale
+    // one finds nothing.
+    struct Copy {
+        uint32_t slot = 0;
+        uint32_t generation = 0;
+        Object* copy = nullptr;
+    };
+    struct Tables {
+        std::vector<Copy> copies;                  // free entries only between copies
+        std::vector<Component*> copiedComponents;  // the copies whose handles may need remapping
+        bool inUse = false;
+    };
+    size_t Home(uint32_t slot) const { return (slot * 2654435761u) & mask_; }
+    void Remember(const Object* original, Object* copy) {
+        size_t i = Home(original->Slot());
+        std::vector<Copy>& copies = tables_->copies;
+        while (copies[i].slot != 0)
+            i = (i + 1) & mask_;
+        copies[i] = Copy{original->Slot(), original->Generation(), copy};
+    }
+    Object* Find(uint32_t slot, uint32_t generation) const {
+        if (slot == 0) return nullptr;
+        const std::vector<Copy>& copies = tables_->copies;
+        for (size_t i = Home(slot); copies[i].slot != 0; i = (i + 1) & mask_)
+            if (copies[i].slot == slot)
+                return copies[i].generation == generation ? copies[i].copy : nullptr;
+        return nullptr;
+    }
+
     static size_t CountObjects(const GameObject* g) {
         size_t n = 1 + g->components_.size();
         for (auto& c : g->children_)
@@ -183,19 +231,18 @@ private:
         return n;
     }
     std::unique_ptr<GameObject> CloneTree(const GameObject* src) {
-        auto dst = std::make_unique<GameObject>(src->name);
+        auto dst = std::unique_ptr<GameObject>(new GameObject(src->name, src->components_.size()));
         dst->tag = src->tag;
         dst->layer_ = src->layer_;
         dst->activeSelf_ = src->activeSelf_;
-        map_[src] = dst.get();
+        Remember(src, dst.get());
         const Transform* st = src->transform_;
         Transform* dt = dst->transform_;
         dt->SetLocalPosition(st->localPosition());
         dt->SetLocalRotation(st->localRotation());
         dt->SetLocalScale(st->localScale());
-        map_[st] = dt;
-        copiedComponents_.push_back(dt);
-        dst->components_.reserve(src->components_.size());
+        Remember(st, dt);
+        tables_->copiedComponents.push_back(dt);
         dst->children_.reserve(src->children_.size());
         for (size_t i = 1; i < src->components_.size(); ++i) {
             const Component* sc = src->components_[i].get();
@@ -206,8 +253,8 @@ private:
                 continue;
             }
             cc->gameObject_ = dst.get();
-            map_[sc] = cc.get();
-            copiedComponents_.push_back(cc.get());
+            Remember(sc, cc.get());
+            tables_->copiedComponents.push_back(cc.get());
             dst->components_.push_back(std::move(cc));
         }
         for (auto& child : src->children_) {
@@ -218,8 +265,9 @@ private:
         }
         return dst;
     }
-    std::unordered_map<const Object*, Object*> map_;
-    std::vector<Component*> copiedComponents_;  // the copies whose handles may need remapping
+    Tables* tables_;
+    Tables own_;
+    size_t mask_ = 0;
 };
 
 static GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {

@@ -109,6 +109,10 @@ public:
     }
 
 private:
+    // With room for `components` components, the transform among them (for copies, which know
+    // how many they get).
+    GameObject(std::string name, size_t components);
+
     template <class Fn>
     bool VisitTreeFrom(bool includeInactive, Fn& fn) const {
         if (!fn(*this)) return false;

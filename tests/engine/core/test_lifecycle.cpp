@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/core/world_state.h"
 #include "tests/testing/harness.h"
 
 namespace qv {
@@ -46,6 +47,21 @@ QV_REFLECT(Journal) {
     t.Field("tagName", &Journal::tagName)
         .Field("other", &Journal::other)
         .Method("Ping", &Journal::Ping);
+}
+
+// Holds a detached tree of its own, which its copy copies while the tree around it is copied.
+class Nest : public Component {
+    QV_COMPONENT(Nest)
+public:
+    Nest() = default;
+    Nest(const Nest& other)
+        : Component(other), other(other.other), inner(CloneDetached(other.inner.get())) {}
+    Handle<GameObject> other;
+    std::unique_ptr<GameObject> inner;
+};
+
+QV_REFLECT(Nest) {
+    t.Field("other", &Nest::other);
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -124,6 +140,40 @@ TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInnerReferences) {
     EXPECT_EQ(cj->other.Get(), copyChild) << "inner reference points into the copy";
     EXPECT_EQ(copyChild->GetComponent<Journal>()->other.Get(), outside) << "outer reference kept";
     EXPECT_EQ(copyChild->transform()->localPosition(), Vec3(1, 2, 3));
+}
+
+// A reference to an object destroyed since, whose number an object of the tree now has, stays
+// none in the copy; copies made while the tree is copied keep their own references.
+TEST_F(LifecycleTest, InstantiateRemapsOnlyLiveReferencesIntoTheTree) {
+    auto* root = GameObject::Create("root");
+    auto* j = root->AddComponent<Journal>();
+    auto gone = std::make_unique<GameObject>("gone");
+    j->other = gone.get();
+    const Handle<GameObject> stale = j->other;
+    gone.reset();
+    auto* child = GameObject::Create("child", root->transform());
+    ASSERT_EQ(child->Slot(), stale.slot) << "the child took the destroyed object's number";
+
+    auto* nest = child->AddComponent<Nest>();
+    nest->other = root;
+    nest->inner = std::make_unique<GameObject>("inner");
+    auto innerChild = std::make_unique<GameObject>("innerChild");
+    auto* innerJournal = nest->inner->AddComponent<Journal>();
+    innerJournal->other = innerChild.get();
+    SceneAccess::SetParentPointer(*innerChild, nest->inner.get());
+    SceneAccess::Children(*nest->inner).push_back(std::move(innerChild));
+
+    GameObject* copy = Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Journal>()->other.Get(), nullptr);
+    GameObject* copyChild = copy->transform()->GetChild(0)->gameObject();
+    auto* copyNest = copyChild->GetComponent<Nest>();
+    ASSERT_NE(copyNest, nullptr);
+    EXPECT_EQ(copyNest->other.Get(), copy);
+    ASSERT_NE(copyNest->inner, nullptr);
+    ASSERT_NE(copyNest->inner.get(), nest->inner.get());
+    EXPECT_EQ(copyNest->inner->GetComponent<Journal>()->other.Get(),
+              copyNest->inner->children().at(0).get());
 }
 
 TEST_F(LifecycleTest, InvokeByNameRunsInGameTime) {
