@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/app/engine_setup.h"
+#include "engine/app/window.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/input.h"
@@ -44,6 +45,13 @@ void CatchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 }  // namespace
+
+int AppRunner::NoWindow() {
+    std::fprintf(stderr,
+                 "quorvane: no window could be opened. To play without a display run:\n"
+                 "  quorvane --headless --frames 600\n");
+    return 1;
+}
 
 bool AppRunner::StopRequested() {
     return stopSignal != 0 || Application::quitRequested();
@@ -81,8 +89,16 @@ int AppRunner::Run() {
         }
     }
     CatchStopSignals();
+    // The window opens (on a thread of its own) while the game boots.
+    std::unique_ptr<Window> window;
+    if (!options_.headless) {
+        window = std::make_unique<Window>();
+        if (!window->BeginOpen("Quorvane", options_.width, options_.height, options_.gles))
+            return NoWindow();
+    }
     if (!Boot()) return 1;
-    int code = options_.headless ? RunHeadless() : RunWindowed();
+    int code = options_.headless ? RunHeadless() : RunWindowed(*window);
+    window.reset();  // closed before the game quits, as a player closing it
     if (code == 0) code = Application::exitCode();
     Shutdown();
     if (stopSignal) Log::Info("quit on signal ", int(stopSignal));
@@ -172,7 +188,7 @@ bool AppRunner::bootSceneActive() const {
     return !bootLoad_ || bootLoad_->isDone();
 }
 
-void AppRunner::Step(double dt) {
+void AppRunner::Step(double dt, const std::function<void()>& drawn) {
     if (eventQueue_) platform_.PumpQueued();
     // A backgrounded app runs no frames: game time, physics and timers stand still until it is
     // in front again.
@@ -184,7 +200,7 @@ void AppRunner::Step(double dt) {
         Input::SetPendingFeed(feed);
     }
     if (recorder_.isOpen()) recorder_.Record(frame_, dt, Input::PendingFeed());
-    world_->Step(dt);
+    world_->Step(dt, drawn);
 }
 
 int AppRunner::RunHeadless() {

@@ -11,6 +11,7 @@
 namespace qv {
 
 class AsyncOperation;
+class Window;
 class World;
 
 /// What the game adds to the engine: its component types and anything to do once booted.
@@ -32,7 +33,8 @@ public:
     bool Boot();
     /// One frame of `dt` seconds (headless runs use 1/60). Headless, the platform events queued
     /// since the last frame are handled first; while the app is in the background no frame runs.
-    void Step(double dt = 1.0 / 60.0);
+    /// `drawn` runs once the frame is drawn, before its end-of-frame work (World::Step).
+    void Step(double dt = 1.0 / 60.0, const std::function<void()>& drawn = {});
     /// Quit notifications, the scene dump, then teardown. Safe to call twice.
     void Shutdown();
     World& world();
@@ -52,7 +54,8 @@ public:
 private:
     int RunStoreCommand();
     int RunHeadless();
-    int RunWindowed();
+    int RunWindowed(Window& window);
+    static int NoWindow();
 
     LaunchOptions options_;
     GameHooks hooks_;

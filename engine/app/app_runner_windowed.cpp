@@ -12,17 +12,26 @@
 
 namespace qv {
 
-int AppRunner::RunWindowed() {
-    Window window;
-    if (!window.Open("Quorvane", options_.width, options_.height, options_.gles)) {
-        std::fprintf(stderr,
-                     "quorvane: no window could be opened. To play without a display run:\n"
-                     "  quorvane --headless --frames 600\n");
-        return 1;
-    }
-    window.SetEvents(&platform_);
+int AppRunner::RunWindowed(Window& window) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto realDelta = [&last] {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        return dt;
+    };
+    // The frames that build and activate the boot scene have no picture (game time and frame
+    // numbers stay those of a headless run, so recorded input lines up): they run while the
+    // window is still opening, and the first frame presented already shows the boot screen.
+    window.ReportPlannedScreen();
+    while (!bootSceneActive() && !StopRequested())
+        Step(realDelta());
+    if (!window.FinishOpen()) return NoWindow();
+    // The shaders are built before the boot scene starts (and the game quiets the log).
+    if (auto* renderer = world_->GetSystem<Renderer>()) renderer->Prepare();
+    window.SetEvents(&platform_);
+    last = Clock::now();  // waiting for the window is no frame's time
     long frame = 0;
     bool screenshotFailed = false;
     while (window.PumpEvents()) {
@@ -33,33 +42,33 @@ int AppRunner::RunWindowed() {
             last = Clock::now();
             continue;
         }
-        auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // The frames that build and activate the boot scene still run (game time and frame
-        // numbers stay those of a headless run, so recorded input lines up), but they have no
-        // picture: the first frame presented already shows the boot screen. Only presented
-        // frames count towards --frames.
+        const auto start = Clock::now();
+        // Only presented frames count towards --frames. The picture is shown as soon as it is
+        // drawn, before the frame's end (a scene built, objects destroyed).
         const bool shows = bootSceneActive();
-        Step(dt);
-        if (!shows && !StopRequested()) continue;
-        ++frame;
-        bool lastFrame = (options_.frames >= 0 && frame >= options_.frames) || StopRequested();
-        if (lastFrame && !options_.screenshot.empty()) {
-            auto* renderer = world_->GetSystem<Renderer>();
-            if (!renderer || !renderer->SaveScreenshot(options_.screenshot)) {
-                std::fprintf(stderr, "quorvane: could not write the screenshot %s\n",
-                             options_.screenshot.c_str());
-                screenshotFailed = true;
+        bool presented = false, lastFrame = false;
+        Step(realDelta(), [&] {
+            if (!shows && !StopRequested()) return;
+            presented = true;
+            ++frame;
+            lastFrame = (options_.frames >= 0 && frame >= options_.frames) || StopRequested();
+            if (lastFrame && !options_.screenshot.empty()) {
+                auto* renderer = world_->GetSystem<Renderer>();
+                if (!renderer || !renderer->SaveScreenshot(options_.screenshot)) {
+                    std::fprintf(stderr, "quorvane: could not write the screenshot %s\n",
+                                 options_.screenshot.c_str());
+                    screenshotFailed = true;
+                }
             }
-        }
-        window.Swap();
-        if (lastFrame) break;
+            window.Swap();
+        });
+        if (lastFrame || (presented && StopRequested())) break;
+        if (!presented) continue;
         // The frame-rate cap; vsync usually holds the loop already.
         int fps = Application::targetFrameRate();
         if (fps > 0) {
-            auto next = now + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(1.0 / fps));
+            auto next = start + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(1.0 / fps));
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
     }

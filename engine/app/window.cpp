@@ -3,6 +3,12 @@
 #include <SDL.h>
 #include <epoxy/egl.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -29,6 +35,54 @@ struct Window::Impl {
         return {float(w), float(h)};
     }
     Vec2 screenSet{-1, -1};
+
+    // While the window opens on its own thread: the screen it is going to have, and what the
+    // thread found (read once it has ended).
+    struct Planned {
+        int width = 0, height = 0;
+        float dpi = 0;
+    } planned;
+    std::thread opener;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::string title;
+    bool phone = false;  // the phone's context asked for
+
+    // The GL contexts a window is made with, in the order tried: GL 3.3 core through EGL (under
+    // Mesa a window and context cost half the instructions they cost through GLX), through
+    // GLX, then GLES 3.0. The phone's context is GLES 3.0 through EGL alone.
+    struct Attempt {
+        bool egl;
+        int profile, major, minor;
+        const char* name;
+    };
+    static constexpr Attempt kDesktopEgl{true, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"};
+    static constexpr Attempt kDesktopGlx{false, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"};
+    static constexpr Attempt kPhone{true, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GLES 3.0"};
+
+    // Makes the window and its context; false (the reason in `warnings`) when this attempt
+    // fails. SDL video must have been started with the attempt's EGL choice.
+    bool TryCreate(const Attempt& a, const std::string& title, int width, int height) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (window && context) {
+            gles = a.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            return true;
+        }
+        warnings.push_back(std::string("window: no ") + a.name + " context through " +
+                           (a.egl ? "EGL" : "GLX") + ": " + SDL_GetError());
+        error = SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
     void UpdateScreen() {
         // Screen lives in the world; a window opened before the world reports on the next pump.
         if (!World::Current()) return;
@@ -51,54 +105,98 @@ Window::~Window() {
 }
 
 bool Window::Open(const std::string& title, int width, int height, bool gles) {
-    if (impl_->window) return true;
-    // A phone has EGL only; on X11 the same path is taken when the phone's context is asked for.
-    if (gles) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return BeginOpen(title, width, height, gles) && FinishOpen();
+}
+
+namespace {
+// Starts SDL video, making GL windows through EGL or GLX. The game reads no typed text, so SDL's
+// X input method is opened for the plain C locale: reading the desktop locale's compose table,
+// which only typing uses, was most of SDL video's start (about 45M instructions).
+bool StartVideo(bool egl) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+    const char* localeVar = std::getenv("LC_ALL");
+    const std::optional<std::string> locale =
+        localeVar ? std::optional<std::string>(localeVar) : std::nullopt;
+    setenv("LC_ALL", "C", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (locale)
+        setenv("LC_ALL", locale->c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    if (!started) {
         Log::Error("window: SDL video does not start: ", SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    struct Attempt {
-        int profile, major, minor;
-        bool gles;
-    } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
-                    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
-    for (const Attempt& a : attempts) {
-        if (gles && !a.gles) continue;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (!impl_->window) continue;
-        impl_->context = SDL_GL_CreateContext(impl_->window);
-        if (impl_->context) {
-            impl_->gles = a.gles;
-            break;
-        }
-        Log::Warning("window: no ", a.gles ? "GLES 3.0" : "GL 3.3 core",
-                     " context: ", SDL_GetError());
-        SDL_DestroyWindow(impl_->window);
-        impl_->window = nullptr;
-    }
-    if (!impl_->window) {
-        Log::Error("window: cannot open a GL window: ", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
-    }
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
-    SetVsync(true);
-    impl_->UpdateScreen();
+    return true;
+}
+}  // namespace
+
+bool Window::BeginOpen(const std::string& title, int width, int height, bool gles) {
+    Impl& im = *impl_;
+    if (im.window || im.opener.joinable()) return true;
+    // EGL first: a phone has EGL only, and on X11 it is the cheaper way to desktop GL too.
+    if (!StartVideo(true)) return false;
+    // The screen the window is going to have: its size asked for, on the display it opens on.
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
+    im.planned = {width, height, ddpi};
+    im.title = title;
+    im.phone = gles;
+    // Creating the window loads the GL driver, most of a start's time; the thread that does it
+    // touches nothing else, and the context is handed over in FinishOpen.
+    im.opener = std::thread([&im] {
+        if (im.TryCreate(im.phone ? Impl::kPhone : Impl::kDesktopEgl, im.title, im.planned.width,
+                         im.planned.height))
+            SDL_GL_MakeCurrent(im.window, nullptr);
+    });
     return true;
 }
 
+bool Window::FinishOpen() {
+    Impl& im = *impl_;
+    if (!im.opener.joinable()) return im.window != nullptr;
+    im.opener.join();
+    if (!im.window && !im.phone) {
+        // No desktop GL through EGL: SDL video starts again for GLX, and then the phone's
+        // context is the last try.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (StartVideo(false) &&
+            !im.TryCreate(Impl::kDesktopGlx, im.title, im.planned.width, im.planned.height)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            if (StartVideo(true))
+                im.TryCreate(Impl::kPhone, im.title, im.planned.width, im.planned.height);
+        }
+    }
+    for (const std::string& warning : im.warnings)
+        Log::Warning(warning);
+    im.warnings.clear();
+    if (!im.window) {
+        Log::Error("window: cannot open a GL window: ", im.error);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_GL_MakeCurrent(im.window, im.context);
+    SetVsync(true);
+    im.UpdateScreen();
+    return true;
+}
+
+void Window::ReportPlannedScreen() {
+    Impl& im = *impl_;
+    if (!im.opener.joinable() || !World::Current()) return;
+    Screen::Set(im.planned.width, im.planned.height, im.planned.dpi);
+}
+
 void Window::Close() {
-    if (!impl_->window) return;
+    // A window still opening is closed as it comes (its context is current nowhere).
+    const bool opening = impl_->opener.joinable();
+    if (opening) impl_->opener.join();
+    if (!impl_->window) {
+        if (opening) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return;
+    }
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     impl_->context = nullptr;

@@ -21,6 +21,16 @@ public:
     /// context current. False, with the reason logged, when no window or context can be made.
     /// `gles` asks for the phone's context only: OpenGL ES 3.0 through EGL, no desktop fallback.
     bool Open(const std::string& title, int width = 540, int height = 960, bool gles = false);
+    /// Open in two halves, so a start can do its own work while the GL driver loads: BeginOpen
+    /// starts SDL video here (false, logged, without a display) and makes the window and its
+    /// context on a thread of its own; FinishOpen waits for that thread and makes the context
+    /// current on the calling thread (false, logged, when there is no window or context). No
+    /// other call may be made on the window in between but ReportPlannedScreen and SetEvents.
+    bool BeginOpen(const std::string& title, int width = 540, int height = 960, bool gles = false);
+    bool FinishOpen();
+    /// Between the halves: tells the world's Screen the size asked for and the display's dpi,
+    /// what the window reports once open unless the desktop gave it another size.
+    void ReportPlannedScreen();
     void Close();
     bool isOpen() const;
 

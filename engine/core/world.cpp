@@ -486,7 +486,7 @@ void World::RunFixedStep() {
     s.inFixedStep = false;
 }
 
-void World::Step(double realDelta) {
+void World::Step(double realDelta, const std::function<void()>& drawn) {
     State& s = *state_;
     Input::BeginFrame();
     ++s.frameCount;
@@ -524,6 +524,7 @@ void World::Step(double realDelta) {
         if (Component* c = s.live[i]) c->LateUpdate();
     for (EngineSystem* sys : SystemsSnapshot())
         sys->Render();
+    if (drawn) drawn();
     EndFrame();
 }
 

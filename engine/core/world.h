@@ -52,7 +52,9 @@ public:
 
     /// Runs one frame of `realDelta` seconds: starts, fixed steps, Update, invokes, coroutines,
     /// systems, LateUpdate, render, end of frame (destroys, scene activation, notifications).
-    void Step(double realDelta);
+    /// `drawn` runs between the render and the end of frame: a window shows the picture there,
+    /// before the end of frame's work (a scene built, objects destroyed).
+    void Step(double realDelta, const std::function<void()>& drawn = {});
     /// The app lost or regained focus.
     void Pause(bool paused);
     /// OnApplicationQuit to every live component, then every object is destroyed.

@@ -483,21 +483,26 @@ bool Renderer::gles() const {
     return impl_->ready && impl_->gles;
 }
 
-void Renderer::Render() {
-    stats_ = {};
+bool Renderer::Prepare() {
     Impl& im = *impl_;
-    if (!SDL_GL_GetCurrentContext() || im.failed) {
-        Canvas2D::Clear();
-        return;
-    }
+    if (!SDL_GL_GetCurrentContext() || im.failed) return false;
     if (!im.ready) {
         im.ready = im.Init();
         if (!im.ready) {
             im.failed = true;
             Log::Error("renderer: the shaders could not be built; drawing nothing");
-            Canvas2D::Clear();
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void Renderer::Render() {
+    stats_ = {};
+    Impl& im = *impl_;
+    if (!Prepare()) {
+        Canvas2D::Clear();
+        return;
     }
     int w = 0, h = 0;
     if (SDL_Window* win = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(win, &w, &h);

@@ -28,6 +28,10 @@ public:
     /// Late in the frame, after the other systems.
     int order() const override { return 1000; }
 
+    /// Builds the shaders with the current context now instead of at the first frame drawn (a
+    /// window that has just opened). False when there is no context or they cannot be built
+    /// (logged once; nothing is drawn then).
+    bool Prepare();
     /// A GL context was current at the last frame and the renderer drew with it.
     bool active() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 ..." once active; empty before.

@@ -2,6 +2,7 @@
 // with arguments passed through to the game; a frame must really have been drawn.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +86,43 @@ TEST(MakePlay, TheFirstFrameShownIsTheBootScreen) {
     const double lit = LitShare(shot);
     ASSERT_GE(lit, 0) << "no screenshot of the first frame";
     EXPECT_GT(lit, 0.5) << "the first frame shown is (nearly) black";
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// The window is made through EGL where the driver offers it and through GLX where it does not;
+// without any display the game says how to play headless.
+TEST(MakePlay, OpensTheWindowThroughEglOrGlxAndSaysWhenThereIsNoDisplay) {
+    struct Case {
+        const char* name;
+        const char* env;  // before the game's command
+        bool xvfb;
+        int exitCode;
+        bool drawn;
+        const char* logs;
+    } cases[] = {
+        {"egl", "", true, 0, true, ""},
+        {"glx", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1", true, 0, true,
+         "no GL 3.3 core context through EGL"},
+        {"no_display", "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11", false, 1, false,
+         "no window could be opened"},
+    };
+    const auto dir = FreshDir("window_paths");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot = dir / (std::string(c.name) + ".png"), log = dir / c.name;
+        std::filesystem::remove(shot);
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + c.env + " timeout 120 " +
+                                (c.xvfb ? "xvfb-run -a -s '-screen 0 540x960x24' " : "") +
+                                "'" QV_GAME_BINARY "' --frames 1 --screenshot '" + shot.string() +
+                                "' --data-dir '" + (dir / "data").string() + "' >'" + log.string() +
+                                "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.exitCode) << ReadFile(log);
+        if (c.drawn) {
+            EXPECT_GT(LitShare(shot), 0.5) << "the boot screen is drawn";
+        }
+        EXPECT_NE(ReadFile(log).find(c.logs), std::string::npos) << ReadFile(log);
+    }
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
