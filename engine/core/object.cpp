@@ -9,21 +9,27 @@ namespace {
 struct SlotEntry {
     Object* object = nullptr;
     uint32_t generation = 1;
+    uint32_t nextFree = 0;  // a free slot: the one handed out after it (0: none)
 };
 
-// Slot 0 is never used, so a zeroed handle is always none.
+// Slot 0 is never used, so a zeroed handle is always none. Free slots form a list through their
+// entries, the one freed last handed out first.
 struct Registry {
     std::vector<SlotEntry> slots{SlotEntry{}};
-    std::vector<uint32_t> freeSlots;
+    uint32_t firstFree = 0;
     size_t live = 0;
     // The generation a slot added from now on starts at.
     uint32_t firstGeneration = 1;
 };
 
-// Never destroyed: handles held by objects that outlive main (static caches) still look up.
+// Made with the first object and never destroyed: handles held by objects that outlive main
+// (static caches) still look up.
+Registry* g_registry = nullptr;
+
 Registry& GetRegistry() {
-    static Registry* r = new Registry;
-    return *r;
+    if (!g_registry) [[unlikely]]
+        g_registry = new Registry;
+    return *g_registry;
 }
 
 // Freed objects' memory by size, in steps of 16 bytes up to 1 KiB (larger ones go to the heap).
@@ -72,12 +78,12 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
 
 Object::Object() {
     Registry& r = GetRegistry();
-    if (r.freeSlots.empty()) {
-        r.slots.push_back(SlotEntry{nullptr, r.firstGeneration});
+    if (r.firstFree == 0) {
+        r.slots.push_back(SlotEntry{nullptr, r.firstGeneration, 0});
         slot_ = uint32_t(r.slots.size() - 1);
     } else {
-        slot_ = r.freeSlots.back();
-        r.freeSlots.pop_back();
+        slot_ = r.firstFree;
+        r.firstFree = r.slots[slot_].nextFree;
     }
     SlotEntry& s = r.slots[slot_];
     s.object = this;
@@ -89,19 +95,21 @@ Object::Object() {
 Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
-    Registry& r = GetRegistry();
+    Registry& r = *g_registry;  // made with this object
     SlotEntry& s = r.slots[slot_];
     s.object = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
-    r.freeSlots.push_back(slot_);
+    s.nextFree = r.firstFree;
+    r.firstFree = slot_;
     --r.live;
 }
 
 namespace detail {
 Object* LookupObject(uint32_t slot, uint32_t generation) {
-    Registry& r = GetRegistry();
-    if (slot == 0 || slot >= r.slots.size()) return nullptr;
+    if (slot == 0 || !g_registry) return nullptr;
+    const Registry& r = *g_registry;
+    if (slot >= r.slots.size()) return nullptr;
     const SlotEntry& s = r.slots[slot];
     return s.generation == generation ? s.object : nullptr;
 }
@@ -123,12 +131,13 @@ void RestartIdentities() {
         newest = std::max(newest, s.generation);
     // One generation past every handle ever given out, so none of them finds a new object.
     r.firstGeneration = newest + 1 == 0 ? 1 : newest + 1;
-    r.freeSlots.clear();
+    r.firstFree = 0;
     for (uint32_t slot = uint32_t(r.slots.size()) - 1; slot > 0; --slot) {
         SlotEntry& s = r.slots[slot];
         if (s.object) continue;
         s.generation = r.firstGeneration;
-        r.freeSlots.push_back(slot);
+        s.nextFree = r.firstFree;
+        r.firstFree = slot;
     }
 }
 }  // namespace detail

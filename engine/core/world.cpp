@@ -14,6 +14,16 @@ namespace qv {
 namespace {
 World* g_current = nullptr;
 
+// A running sequence stops when it next suspends; any other goes at once.
+void Stop(World::State::CoroutineEntry& e) {
+    if (e.running) {
+        e.stopRequested = true;
+    } else {
+        e.frame.destroy();
+        e.frame = {};
+    }
+}
+
 template <class T>
 std::vector<Handle<GameObject>> CollectTree(GameObject* root, T&& filter) {
     std::vector<Handle<GameObject>> out;
@@ -198,17 +208,20 @@ void World::QueueDestroy(Component* c) {
 }
 
 void World::DestroyNow(GameObject* go) {
-    // Disable the subtree first (OnDisable), then OnDestroy, then free it.
+    // Disable the subtree first (OnDisable), then OnDestroy, then free it. One walk marks the
+    // subtree and lists it.
     Handle<GameObject> self(go);
-    go->VisitTree(true, [](const GameObject& g) {
-        const_cast<GameObject&>(g).destroyPending_ = true;
+    std::vector<Handle<GameObject>> objects;
+    go->VisitTree(true, [&](const GameObject& g) {
+        auto& doomed = const_cast<GameObject&>(g);
+        doomed.destroyPending_ = true;
+        objects.emplace_back(&doomed);
         return true;
     });
-    auto objects = CollectTree(go, [](const GameObject&) { return true; });
     for (auto& h : objects)
         if (GameObject* g = h.Get())
             for (size_t i = 0; i < g->components_.size(); ++i)
-                RefreshComponent(g->components_[i].get());
+                if (Component* c = g->components_[i].get(); c->running_) RefreshComponent(c);
     for (auto& h : objects) {
         GameObject* g = h.Get();
         if (!g) continue;
@@ -222,13 +235,14 @@ void World::DestroyNow(GameObject* go) {
     }
     if (!self) return;
     StopCoroutinesInTree(go);
-    // Detach from the owner, which frees the whole subtree.
+    // Detach from the owner, which frees the whole subtree. A scene goes root by root from its
+    // last, so the search starts at the back.
     std::unique_ptr<GameObject> owned;
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        for (auto it = list.begin(); it != list.end(); ++it)
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->get() == go) {
                 owned = std::move(*it);
-                list.erase(it);
+                list.erase(std::next(it).base());
                 return true;
             }
         return false;
@@ -243,12 +257,18 @@ void World::DestroyNow(GameObject* go) {
     owned.reset();
 }
 
+// One pass over the running sequences, not one per component of the tree.
 void World::StopCoroutinesInTree(GameObject* go) {
-    go->VisitTree(true, [&](const GameObject& g) {
-        for (auto& c : g.components_)
-            StopCoroutines(c.get());
-        return true;
-    });
+    for (auto& e : state_->coroutines) {
+        if (!e.frame) continue;
+        Component* owner = e.owner.Get();
+        if (!owner) continue;
+        for (GameObject* g = owner->gameObject_; g; g = g->parent_)
+            if (g == go) {
+                Stop(e);
+                break;
+            }
+    }
 }
 
 // --- Step sequences -----------------------------------------------------------------------
@@ -290,27 +310,13 @@ void World::ResumeCoroutine(size_t index) {
 }
 
 void World::StopCoroutine(CoroutineHandle h) {
-    for (auto& e : state_->coroutines) {
-        if (e.id != h.id || !e.frame) continue;
-        if (e.running) {
-            e.stopRequested = true;
-        } else {
-            e.frame.destroy();
-            e.frame = {};
-        }
-    }
+    for (auto& e : state_->coroutines)
+        if (e.id == h.id && e.frame) Stop(e);
 }
 
 void World::StopCoroutines(Component* owner) {
-    for (auto& e : state_->coroutines) {
-        if (!e.frame || e.owner.Get() != owner) continue;
-        if (e.running) {
-            e.stopRequested = true;
-        } else {
-            e.frame.destroy();
-            e.frame = {};
-        }
-    }
+    for (auto& e : state_->coroutines)
+        if (e.frame && e.owner.Get() == owner) Stop(e);
 }
 
 bool World::IsCoroutineRunning(CoroutineHandle h) const {

@@ -20,8 +20,9 @@
 namespace qv::testing {
 namespace {
 
-// Counts its own OnDisable and OnDestroy calls by instance, and destroys `victim` from its
-// OnDestroy, as a level piece taking its effects with it does.
+// Counts its own OnDisable and OnDestroy calls by instance, runs a step sequence every frame
+// (counting its frames alive), and destroys `victim` from its OnDestroy, as a level piece taking
+// its effects with it does.
 class Teardown : public Component {
     QV_COMPONENT(Teardown)
 public:
@@ -30,14 +31,28 @@ public:
         int destroys = 0;
     };
     static std::map<uint64_t, Calls>* calls;
+    static int sequencesAlive;
     Handle<GameObject> victim;
+    void Start() override { StartCoroutine(Forever()); }
     void OnDisable() override { ++(*calls)[InstanceId()].disables; }
     void OnDestroy() override {
         ++(*calls)[InstanceId()].destroys;
         if (GameObject* v = victim.Get()) Destroy(v);
     }
+
+private:
+    struct Alive {
+        Alive() { ++sequencesAlive; }
+        ~Alive() { --sequencesAlive; }
+    };
+    Coroutine Forever() {
+        Alive alive;
+        for (;;)
+            co_await NextFrame{};
+    }
 };
 std::map<uint64_t, Teardown::Calls>* Teardown::calls = nullptr;
+int Teardown::sequencesAlive = 0;
 QV_REFLECT(Teardown) {}
 
 class SceneTeardownTest : public PhysicsTest {
@@ -113,6 +128,7 @@ TEST_F(SceneTeardownTest, AWholeSceneGoesOnceAndNoSystemKeepsAnyOfIt) {
         world.reset();
         world = std::make_unique<World>();
         calls.clear();
+        Teardown::sequencesAlive = 0;
         counted.clear();
         made.clear();
         SceneManager::LoadScene("Level",
@@ -142,6 +158,7 @@ TEST_F(SceneTeardownTest, AWholeSceneGoesOnceAndNoSystemKeepsAnyOfIt) {
         piece(5)->victim = made[3];
         piece(7)->victim = keptHandle;
         Step(3);
+        ASSERT_EQ(Teardown::sequencesAlive, int(counted.size()));
         auto* physics = PhysicsSystem::Find()->world();
         ASSERT_GT(physics->dynamics()->getNumCollisionObjects(), 2);
         ASSERT_GT(TweenSystem::Current()->ActiveCount(), 0);
@@ -150,9 +167,12 @@ TEST_F(SceneTeardownTest, AWholeSceneGoesOnceAndNoSystemKeepsAnyOfIt) {
             ASSERT_TRUE(SceneManager::UnloadSceneAsync("Level"));
         else
             SceneManager::LoadScene("Next");
-        Step(3);
+        for (int frame = 0; frame < 5 && SceneManager::GetSceneByName("Level"); ++frame)
+            Step();
+        ASSERT_EQ(SceneManager::GetSceneByName("Level"), nullptr);
+        EXPECT_EQ(Teardown::sequencesAlive, 0) << "sequences outlived the frame their scene went";
+        Step(2);  // what the level's OnDestroy calls queued goes at a frame's end
 
-        EXPECT_EQ(SceneManager::GetSceneByName("Level"), nullptr);
         for (auto& h : made)
             EXPECT_FALSE(h) << "a level object outlived its scene";
         EXPECT_FALSE(keptHandle) << "the kept object a level piece destroyed";
