@@ -103,6 +103,34 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
     return Alive(seq, seqGeneration);
 }
 
+bool TweenSystem::ShowPlainTimeline(uint32_t index, float t) {
+    TweenRecord& r = At(index);
+    // A custom ease is called once a step, whichever way the step goes.
+    if (!r.extras || r.extras->onUpdate || r.ease == Ease::Custom) return false;
+    detail::TweenExtras& x = *r.extras;
+    if (x.items.size() != 1 || x.timelineLoop != r.pass) return false;
+    SequenceItem& item = x.items[0];
+    if (item.generation == 0) return false;
+    const float pos = detail::EasedProgress(r, detail::PassProgress(r, r.pass, t)) * r.duration;
+    if (!(pos >= x.timelinePos)) return false;  // backwards: the general walk
+    if (item.at <= pos) {
+        const float local = std::min(pos - item.at, item.span);
+        if (local != item.lastLocal) {
+            TweenRecord* child = Find(item.index, item.generation);
+            if (!child || !child->started || child->kind != detail::TweenKind::Value ||
+                child->extras || !(child->duration > 0) || !TargetsAlive(*child))
+                return false;
+            const double childTime = double(local) - child->delay;
+            if (childTime < 0 || !(childTime < child->FullDuration())) return false;
+            item.lastLocal = local;
+            child->completed = false;
+            detail::ShowWithinRun(*child, childTime);
+        }
+    }
+    x.timelinePos = pos;
+    return true;
+}
+
 void TweenSystem::RewindTimeline(uint32_t index) {
     TweenRecord& r = At(index);
     detail::TweenExtras& x = r.Extras();

@@ -120,6 +120,12 @@ void WriteValue(TweenRecord& r, float eased, float raw, int loop);
 /// Shows a started value tween without hooks (no extras) at `elapsed` seconds after its delay,
 /// short of its end: what Goto and Show do for it, without a callback to fire.
 void ShowWithinRun(TweenRecord& r, double elapsed);
+/// The progress shown at `t` of pass `pass`: a yoyo's odd passes run backwards.
+inline float PassProgress(const TweenRecord& r, int pass, float t) {
+    return r.loopType == LoopType::Yoyo && (pass & 1) ? 1 - t : t;
+}
+/// The eased progress at `p` of a pass (already turned by a yoyo's odd passes).
+float EasedProgress(const TweenRecord& r, float p);
 /// Fills start/end from `current` (the value when the tween starts) and the flags.
 void CaptureValues(TweenRecord& r, const Vec4& current);
 inline void CaptureValues(TweenRecord& r) {

@@ -11,6 +11,7 @@
 namespace qv {
 
 using detail::Hook;
+using detail::PassProgress;
 using detail::SlotState;
 using detail::TweenKind;
 using detail::TweenRecord;
@@ -25,11 +26,6 @@ int PlaceInPass(TweenRecord& r, double elapsed, float& t) {
     r.passTime = std::clamp(float(elapsed - double(r.duration) * pass), 0.f, r.duration);
     t = std::min(r.passTime / r.duration, 1.f);
     return pass;
-}
-
-// The progress shown at `t` of pass `pass`: a yoyo's odd passes run backwards.
-float PassProgress(const TweenRecord& r, int pass, float t) {
-    return r.loopType == LoopType::Yoyo && (pass & 1) ? 1 - t : t;
 }
 
 }  // namespace
@@ -149,7 +145,9 @@ void TweenSystem::Advance(uint32_t index, float dt) {
     const float passTime = r.passTime + dt;
     if (passTime < r.duration) {
         r.passTime = passTime;
-        Show(index, r.pass, passTime / r.duration, false);
+        const float t = passTime / r.duration;
+        if (r.kind != TweenKind::Sequence || !ShowPlainTimeline(index, t))
+            Show(index, r.pass, t, false);
     } else {
         Goto(index, r.Elapsed() + dt);
     }
@@ -213,15 +211,16 @@ void detail::ShowWithinRun(TweenRecord& r, double elapsed) {
     WriteValue(r, Evaluate(r.ease, p), p, r.loopType == LoopType::Incremental ? r.pass : 0);
 }
 
+float detail::EasedProgress(const TweenRecord& r, float p) {
+    if (r.ease == Ease::Custom && r.extras && r.extras->customEase) return r.extras->customEase(p);
+    return Evaluate(r.ease, p);
+}
+
 bool TweenSystem::Show(uint32_t index, int pass, float t, bool complete) {
     TweenRecord& r = At(index);
     const uint32_t generation = r.generation;
     const float p = PassProgress(r, pass, t);
-    float eased;
-    if (r.ease == Ease::Custom && r.extras && r.extras->customEase)
-        eased = r.extras->customEase(p);
-    else
-        eased = Evaluate(r.ease, p);
+    const float eased = detail::EasedProgress(r, p);
     if (r.kind == TweenKind::Value) {
         detail::WriteValue(r, eased, p, r.loopType == LoopType::Incremental ? pass : 0);
     } else if (r.kind == TweenKind::Sequence) {

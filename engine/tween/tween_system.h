@@ -77,6 +77,10 @@ private:
     /// Shows progress `t` (0..1) of pass `pass`; `complete` when it is the very end.
     bool Show(uint32_t index, int pass, float t, bool complete);
     bool ApplySequence(uint32_t index, float pos, int loop);
+    /// Shows progress `t` of the current pass of a sequence that is one plain value child (a
+    /// spinning pickup), moving forwards within its pass: what Show does for it, without the
+    /// timeline's general walk. False, with nothing changed, when the step is not of that kind.
+    bool ShowPlainTimeline(uint32_t index, float t);
     /// Plays the timeline to `to`; forwards fires the callbacks passed, backwards fires none.
     bool MoveTimeline(uint32_t index, float to, bool forward);
     bool GotoChild(uint32_t seq, size_t item, float local);

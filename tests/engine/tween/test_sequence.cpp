@@ -231,14 +231,17 @@ TEST_F(SequenceTest, CallbackThatKillsItsSequence) {
 }
 
 TEST_F(SequenceTest, PlainChildrenShowWhatChildrenWithHooksShow) {
-    // A child with no callbacks is shown by a shorter way than one with an update hook; both
-    // must leave the same bits on the object, at pass ends, loop wraps and the end of a delay.
+    // A child with no callbacks is shown by a shorter way than one with an update hook, and a
+    // sequence of one such child by a shorter way than one with a hook of its own; all must
+    // leave the same bits on the object, at pass ends, loop wraps, the end of a delay, an eased
+    // timeline turning back and a child that waits for its turn.
     struct Case {
         const char* name;
         std::function<Tween(Transform*)> child;
         int loops;  // the sequence's
         LoopType loopType;
         Ease ease;
+        float before = 0;  // an interval ahead of the child
     };
     const Case cases[] = {
         {"spin",
@@ -265,20 +268,40 @@ TEST_F(SequenceTest, PlainChildrenShowWhatChildrenWithHooksShow) {
         {"ends on its child's end",
          [](Transform* t) { return Tweens::LocalMoveX(t, 3, 0.25f).SetEase(Ease::Linear); }, 1,
          LoopType::Restart, Ease::Linear},
+        {"spin on a timeline that overshoots and turns back",
+         [](Transform* t) {
+             return Tweens::LocalRotate(t, {0, 360, 90}, 0.6f, RotateMode::FastBeyond360)
+                 .SetEase(Ease::InOutSine);
+         },
+         -1, LoopType::Restart, Ease::InOutElastic},
+        {"after an interval",
+         [](Transform* t) { return Tweens::LocalMoveZ(t, -2, 0.3f).SetEase(Ease::OutQuad); }, 3,
+         LoopType::Yoyo, Ease::Linear, 0.25f},
+    };
+    auto sequence = [](const Case& c, Tween child) {
+        Sequence s = Tweens::Sequence();
+        if (c.before > 0) s.AppendInterval(c.before);
+        return s.Append(child).SetLoops(c.loops, c.loopType).SetEase(c.ease);
     };
     for (const Case& c : cases) {
         Transform* plain = NewTransform("plain");
         Transform* hooked = NewTransform("hooked");
-        Tweens::Sequence().Append(c.child(plain)).SetLoops(c.loops, c.loopType).SetEase(c.ease);
-        Tweens::Sequence()
-            .Append(c.child(hooked).OnUpdate([] {}))
-            .SetLoops(c.loops, c.loopType)
-            .SetEase(c.ease);
+        Transform* walked = NewTransform("walked");
+        sequence(c, c.child(plain));
+        sequence(c, c.child(hooked).OnUpdate([] {}));
+        sequence(c, c.child(walked)).OnUpdate([] {});
         for (int frame = 0; frame < 60; ++frame) {
             world.Step(0.07);
-            ASSERT_EQ(plain->localPosition(), hooked->localPosition()) << c.name << " " << frame;
-            ASSERT_EQ(plain->localRotation(), hooked->localRotation()) << c.name << " " << frame;
-            ASSERT_EQ(plain->localScale(), hooked->localScale()) << c.name << " " << frame;
+            for (Transform* other : {hooked, walked}) {
+                ASSERT_EQ(plain->localPosition(), other->localPosition())
+                    << c.name << " " << other->gameObject()->name << " " << frame;
+                ASSERT_EQ(plain->localRotation(), other->localRotation())
+                    << c.name << " " << other->gameObject()->name << " " << frame;
+                ASSERT_EQ(plain->localScale(), other->localScale())
+                    << c.name << " " << other->gameObject()->name << " " << frame;
+                ASSERT_EQ(Tweens::IsTweening(plain), Tweens::IsTweening(other))
+                    << c.name << " " << other->gameObject()->name << " " << frame;
+            }
         }
     }
 }
