@@ -704,7 +704,8 @@ void PhysicsWorld::PlaceCharacterObject(ColliderRec& r, const Vec3& capsuleCente
 }
 
 int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
-    Flush();
+    // A kinematic body's new pose counts from the step: the sweeps meet it where it was.
+    Flush(true);
     ColliderRec* rec = cc.rec_;
     if (!rec || !rec->object || !rec->sweepShape) return CollisionNone;
     Transform* t = cc.transform();

@@ -520,17 +520,27 @@ inline bool ColliderUnchanged(const ColliderRec& r) {
            (!r.object || go->layer() == r.builtLayer) && ShapeUnchanged(r);
 }
 
-// The same for a rigid body: settings, layer, pose and parts as last handed over.
-inline bool BodyUnchanged(const BodyRec& b) {
+// A rigid body's settings, layer and parts as last handed over.
+inline bool BodySettingsUnchanged(const BodyRec& b) {
     const Rigidbody* rb = b.rb;
-    const btRigidBody* body = b.body.get();
-    return body && !b.partsDirty && !b.partPosesDirty && !b.hasMoveTarget && !b.hasMoveRotation &&
+    return b.body && !b.partsDirty && !b.partPosesDirty && !b.hasMoveTarget && !b.hasMoveRotation &&
            b.builtMass == rb->mass() && b.builtKinematic == rb->isKinematic() &&
            b.builtGravity == (rb->useGravity() && !rb->isKinematic()) &&
            b.builtDrag == rb->drag() && b.builtAngularDrag == rb->angularDrag() &&
-           b.builtConstraints == rb->constraints() && rb->gameObject()->layer() == b.owner.layer &&
-           rb->gameObject()->transform()->version() == b.transformVersion &&
-           !(b.builtKinematic && b.movedSinceStep && !body->isActive());
+           b.builtConstraints == rb->constraints() && rb->gameObject()->layer() == b.owner.layer;
+}
+
+// The same, and its pose.
+inline bool BodyUnchanged(const BodyRec& b) {
+    return BodySettingsUnchanged(b) &&
+           b.rb->gameObject()->transform()->version() == b.transformVersion &&
+           !(b.builtKinematic && b.movedSinceStep && !b.body->isActive());
+}
+
+// A kinematic body that has only moved: Bullet reads its pose from the motion state at the
+// step, and until then the body stays where the last step put it for every sweep and query.
+inline bool OnlyKinematicPoseChanged(const BodyRec& b) {
+    return b.builtKinematic && BodySettingsUnchanged(b);
 }
 
 inline bool Unchanged(const ColliderRec& r) {
@@ -557,13 +567,18 @@ inline Component& ComponentOf(const BodyRec& b) {
 // its next move, or one of an ancestor, is heard (a transform already waiting to be worked out
 // does not tell its children of further moves). One that still differs from what it was built
 // from (a body with a move pending until the step, an empty mesh) is looked at again next time.
-template <class Rec, class Sync>
+// Those `wait` picks stay on the list untouched.
+template <class Rec, class Sync, class Wait>
 void CatchUp(DirtySet& set, std::vector<std::unique_ptr<Rec>>& recs, std::vector<size_t>& kept,
-             Sync sync) {
+             Sync sync, Wait wait) {
     kept.clear();
     set.Drain([&](size_t i) {
         Rec& r = *recs[i];
         if (Unchanged(r)) return;
+        if (wait(r)) {
+            kept.push_back(i);
+            return;
+        }
         sync(r);
         ComponentOf(r).transform()->localToWorldMatrix();
         if (!Unchanged(r)) kept.push_back(i);
@@ -879,7 +894,7 @@ void PhysicsWorld::RestKinematicBodies() {
     }
 }
 
-void PhysicsWorld::Flush() {
+void PhysicsWorld::Flush(bool kinematicPosesWait) {
     if (refilter_) {
         refilter_ = false;
         for (auto& r : colliders_)
@@ -919,8 +934,14 @@ void PhysicsWorld::Flush() {
     for (ColliderRec* r : characters_)
         if (!ColliderUnchanged(*r)) dirtyColliders_.Add(r->index);
     // Only the records that changed (or whose character may have).
-    CatchUp(dirtyColliders_, colliders_, keptDirty_, [this](ColliderRec& r) { SyncCollider(r); });
-    CatchUp(dirtyBodies_, bodies_, keptDirty_, [this](BodyRec& b) { SyncBody(b); });
+    CatchUp(
+        dirtyColliders_, colliders_, keptDirty_, [this](ColliderRec& r) { SyncCollider(r); },
+        [](const ColliderRec&) { return false; });
+    CatchUp(
+        dirtyBodies_, bodies_, keptDirty_, [this](BodyRec& b) { SyncBody(b); },
+        [kinematicPosesWait](const BodyRec& b) {
+            return kinematicPosesWait && OnlyKinematicPoseChanged(b);
+        });
 #ifndef NDEBUG
     // Every change reached the lists: a record off them is as it was built.
     CheckAllHeard(dirtyColliders_, colliders_);

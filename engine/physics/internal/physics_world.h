@@ -224,8 +224,9 @@ public:
     void DetachAll();
 
     /// Builds what is pending and brings poses and shapes in line with the components that
-    /// changed.
-    void Flush();
+    /// changed. With `kinematicPosesWait`, kinematic bodies that have only moved are left for
+    /// the next flush (the step's reads their poses).
+    void Flush(bool kinematicPosesWait = false);
     void MarkColliderDirty(const ColliderRec& r) { dirtyColliders_.Add(r.index); }
     void MarkBodyChanged(const BodyRec& b) { dirtyBodies_.Add(b.index); }
     /// One simulation step, then trigger notifications.

@@ -79,6 +79,29 @@ TEST_F(CharacterTest, StopsAtABoxWallWithSidesFlag) {
     EXPECT_NEAR(cc->transform()->position().z, 3 - cc->radius - cc->skinWidth, 0.01f);
 }
 
+TEST_F(CharacterTest, AKinematicWallMovedIntoItsPathStopsItFromTheNextStepOn) {
+    BoxCollider* wall = Box("wall", Vec3(20, 1.5f, 3.5f), Vec3(10, 3, 1));
+    Body(wall, true);
+    Walk(Vec3(0), 5);                                     // the wall rests out of the way
+    wall->transform()->SetPosition(Vec3(0, 1.5f, 3.5f));  // near face at z = 3
+    int flags = Walk(Vec3(0, 0, 0.2f), 30);
+    EXPECT_EQ(flags, CollisionSides | CollisionBelow);
+    EXPECT_NEAR(cc->transform()->position().z, 3 - cc->radius - cc->skinWidth, 0.01f);
+}
+
+TEST_F(CharacterTest, AKinematicWallPutOnALayerItIgnoresLetsItThroughAtOnce) {
+    // A brick knocked loose goes to a layer the runner passes through, on the frame it is hit.
+    Physics::IgnoreLayerCollision(0, 5);
+    BoxCollider* wall = Box("wall", Vec3(0, 1.5f, 3.5f), Vec3(10, 3, 1));
+    Body(wall, true);
+    Walk(Vec3(0, 0, 0.2f), 20);
+    float z = cc->transform()->position().z;
+    ASSERT_NEAR(z, 3 - cc->radius - cc->skinWidth, 0.01f);
+    wall->gameObject()->SetLayer(5);
+    cc->Move(Vec3(0, 0, 0.2f));
+    EXPECT_NEAR(cc->transform()->position().z, z + 0.2f, 1e-3f);
+}
+
 TEST_F(CharacterTest, SlidesAlongAWallItRunsIntoAtAnAngle) {
     Box("wall", Vec3(0, 1.5f, 3.5f), Vec3(30, 3, 1));
     Walk(Vec3(0), 5);
