@@ -1,5 +1,7 @@
 #include "engine/physics/internal/mesh_shapes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -95,14 +97,23 @@ private:
         unsigned short mergeMin[3], mergeMax[3];  // the box as a parent merges it
     };
 
-    void Split(int start, int end) {
+    // Bullet gives an inner node the smallest box around every leaf below it as a parent merges
+    // it (each leaf's box read back and quantized again), starting from the whole tree's box
+    // turned inside out; the same box is worked out here from the two children's.
+    struct Box {
+        unsigned short lo[3], hi[3];
+    };
+
+    Box Split(int start, int end) {
         const int count = end - start;
         const int first = m_curNodeIndex;
-        if (count == 1) {
-            m_quantizedContiguousNodes[m_curNodeIndex++] = leaves_[size_t(start)].node;
-            return;
-        }
         Leaf* leaves = leaves_.data();
+        if (count == 1) {
+            const Leaf& leaf = leaves[start];
+            m_quantizedContiguousNodes[m_curNodeIndex++] = leaf.node;
+            return {{leaf.mergeMin[0], leaf.mergeMin[1], leaf.mergeMin[2]},
+                    {leaf.mergeMax[0], leaf.mergeMax[1], leaf.mergeMax[2]}};
+        }
         btScalar mean[3] = {0, 0, 0};
         for (int i = start; i < end; ++i)
             for (int axis = 0; axis < 3; ++axis)
@@ -128,26 +139,26 @@ private:
         const int third = count / 3;
         if (split <= start + third || split >= end - 1 - third) split = start + (count >> 1);
 
-        const int inner = m_curNodeIndex;
+        const int inner = m_curNodeIndex++;
+        const int left = m_curNodeIndex;
+        const Box a = Split(start, split);
+        const int right = m_curNodeIndex;
+        const Box b = Split(split, end);
         btQuantizedBvhNode& node = m_quantizedContiguousNodes[inner];
         quantize(node.m_quantizedAabbMin, m_bvhAabbMax, 0);
         quantize(node.m_quantizedAabbMax, m_bvhAabbMin, 1);
-        for (int i = start; i < end; ++i)
-            for (int k = 0; k < 3; ++k) {
-                node.m_quantizedAabbMin[k] =
-                    std::min(node.m_quantizedAabbMin[k], leaves[i].mergeMin[k]);
-                node.m_quantizedAabbMax[k] =
-                    std::max(node.m_quantizedAabbMax[k], leaves[i].mergeMax[k]);
-            }
-        ++m_curNodeIndex;
-        const int left = m_curNodeIndex;
-        Split(start, split);
-        const int right = m_curNodeIndex;
-        Split(split, end);
+        Box box;
+        for (int k = 0; k < 3; ++k) {
+            box.lo[k] = node.m_quantizedAabbMin[k] =
+                std::min({node.m_quantizedAabbMin[k], a.lo[k], b.lo[k]});
+            box.hi[k] = node.m_quantizedAabbMax[k] =
+                std::max({node.m_quantizedAabbMax[k], a.hi[k], b.hi[k]});
+        }
         const int size = m_curNodeIndex - first;
         if (size * int(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
             updateSubtreeHeaders(left, right);
-        m_quantizedContiguousNodes[inner].m_escapeIndexOrTriangleIndex = -size;
+        node.m_escapeIndexOrTriangleIndex = -size;
+        return box;
     }
 
     std::vector<Leaf> leaves_;
@@ -178,38 +189,42 @@ bool BuiltFrom(const MeshShape& m, const std::vector<Vec3>& vertices,
 void MeshBounds(const btTriangleIndexVertexArray& mesh, btVector3& aabbMin, btVector3& aabbMax) {
     // Bullet takes, along each axis both ways, the first corner reaching furthest (the first of
     // equals, so the sign of a zero is the first corner's), over the triangles within its huge
-    // query box.
+    // query box. How far a corner reaches along an axis is its coordinate, unless one of its
+    // coordinates is not finite: then it is Bullet's dot product, as it comes out.
     const btIndexedMesh& part = OnlyPart(mesh);
     const btVector3 scaling = mesh.getScaling();
     const btVector3 queryMax(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     const btVector3 queryMin = -queryMax;
     btVector3 direction[6];
-    btScalar best[6];
-    btVector3 support[6];
+    btScalar best[6], support[6];
     for (int k = 0; k < 6; ++k) {
         btVector3 axis(0, 0, 0);
         axis[k / 2] = k % 2 ? btScalar(-1.) : btScalar(1.);
         direction[k] = axis * btMatrix3x3::getIdentity();
         best[k] = -BT_LARGE_FLOAT;
-        support[k].setValue(0, 0, 0);
+        support[k] = 0;
     }
     btVector3 tri[3];
     for (int t = 0; t < part.m_numTriangles; ++t) {
         ReadTriangle(part, scaling, t, tri);
         if (!TestTriangleAgainstAabb2(tri, queryMin, queryMax)) continue;
-        for (int k = 0; k < 6; ++k)
-            for (const btVector3& corner : tri) {
-                const btScalar reach = direction[k].dot(corner);
+        for (const btVector3& corner : tri) {
+            const bool finite = std::isfinite(corner.getX()) && std::isfinite(corner.getY()) &&
+                                std::isfinite(corner.getZ());
+            for (int k = 0; k < 6; ++k) {
+                const btScalar along = corner[k / 2];
+                const btScalar reach = finite ? (k % 2 ? -along : along) : direction[k].dot(corner);
                 if (reach > best[k]) {
                     best[k] = reach;
-                    support[k] = corner;
+                    support[k] = along;
                 }
             }
+        }
     }
     const btScalar margin = 0;  // a concave shape's margin
     for (int axis = 0; axis < 3; ++axis) {
-        aabbMax[axis] = support[2 * axis][axis] + margin;
-        aabbMin[axis] = support[2 * axis + 1][axis] - margin;
+        aabbMax[axis] = support[2 * axis] + margin;
+        aabbMin[axis] = support[2 * axis + 1] - margin;
     }
 }
 

@@ -2,6 +2,7 @@
 // shape exactly when they are built from the same bytes.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -148,6 +149,41 @@ TEST(MeshTreeTest, TheTreeBuiltIsTheTreeBulletBuilds) {
         EXPECT_TRUE(SameBits(ours->shape->getLocalAabbMax(), bullet.getLocalAabbMax()));
         EXPECT_EQ(ours->shape->getOptimizedBvh(), ours->tree.get());
         EXPECT_EQ(TreeDifference(*ours->tree, *bullet.getOptimizedBvh()), "");
+    }
+}
+
+TEST(MeshTreeTest, TheMeshBoxIsTheBoxBulletWorksOut) {
+    // Corners Bullet's dot products treat apart from their coordinates: not finite, or out of
+    // its query box.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* name;
+        std::vector<float> far;  // the corner unlike the others, lowest in x if Bullet counted it
+    };
+    const Row rows[] = {
+        {"finite", {4, 5, 6}},
+        {"infinite x", {inf, 1, 1}},
+        {"infinite y", {-9, -inf, 1}},
+        {"not a number", {-9, nan, -9}},
+        {"beyond the query box", {3e18f, 3e18f, 3e18f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Mesh m;
+        m.Add(0, 0, 0);
+        m.Add(1, 0, 2);
+        m.Add(row.far[0], row.far[1], row.far[2]);
+        m.Add(3e18f, 3e18f, 4e18f);
+        m.Add(3e18f, 5e18f, 3e18f);
+        m.indices = {0, 1, 2, 2, 3, 4};
+        btTriangleIndexVertexArray array(2, m.indices.data(), 3 * sizeof(int), 5, m.vertices.data(),
+                                         3 * sizeof(float));
+        btBvhTriangleMeshShape bullet(&array, true, false);
+        btVector3 lo, hi;
+        physics_internal::MeshBounds(array, lo, hi);
+        EXPECT_TRUE(SameBits(lo, bullet.getLocalAabbMin()));
+        EXPECT_TRUE(SameBits(hi, bullet.getLocalAabbMax()));
     }
 }
 
