@@ -8,10 +8,56 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "source_paths.h"
 
 namespace qv {
 namespace {
+
+// The archive library's entry points. It is loaded on the first archive mount instead of at
+// process start (with the TLS library it pulls in, a third of the start's dynamic loading): a
+// game reading its assets folder never loads it.
+struct ZipApi {
+    decltype(&zip_open) open = nullptr;
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_stat) stat = nullptr;
+    decltype(&zip_stat_init) statInit = nullptr;
+    decltype(&zip_fopen) fopen = nullptr;
+    decltype(&zip_fread) fread = nullptr;
+    decltype(&zip_fclose) fclose = nullptr;
+    decltype(&zip_name_locate) nameLocate = nullptr;
+    decltype(&zip_error_init_with_code) errorInit = nullptr;
+    decltype(&zip_error_strerror) errorString = nullptr;
+    decltype(&zip_error_fini) errorFini = nullptr;
+};
+ZipApi zip;             // bound by LoadZip, used only while an archive is mounted
+std::string zipLoaded;  // the library `zip` was bound from
+std::string zipLibrary = "libzip.so.4";
+
+// Binds `zip` from the archive library (once); false, with the loader's reason, without it.
+bool LoadZip(std::string& why) {
+    if (zipLoaded == zipLibrary) return true;
+    SharedLibrary lib(zipLibrary.c_str());
+    ZipApi api;
+    lib.Bind(api.open, "zip_open");
+    lib.Bind(api.discard, "zip_discard");
+    lib.Bind(api.stat, "zip_stat");
+    lib.Bind(api.statInit, "zip_stat_init");
+    lib.Bind(api.fopen, "zip_fopen");
+    lib.Bind(api.fread, "zip_fread");
+    lib.Bind(api.fclose, "zip_fclose");
+    lib.Bind(api.nameLocate, "zip_name_locate");
+    lib.Bind(api.errorInit, "zip_error_init_with_code");
+    lib.Bind(api.errorString, "zip_error_strerror");
+    lib.Bind(api.errorFini, "zip_error_fini");
+    if (!lib.ok()) {
+        why = lib.error();
+        return false;
+    }
+    zip = api;  // never unloaded: a mounted archive's handle outlives any later attempt
+    zipLoaded = zipLibrary;
+    return true;
+}
 
 // Where the desktop finds the fonts a package carries under "Fonts/".
 constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
@@ -19,7 +65,7 @@ constexpr std::string_view kFontsPrefix = "Fonts/";
 
 struct ArchiveCloser {
     void operator()(zip_t* z) const {
-        if (z) zip_discard(z);  // opened read-only: nothing to write back
+        if (z) zip.discard(z);  // opened read-only: nothing to write back
     }
 };
 
@@ -63,13 +109,13 @@ std::filesystem::path FolderFile(const State& s, std::string_view path) {
 bool ArchiveRead(zip_t* z, std::string_view path, std::string& out) {
     std::string name(path);
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+    zip.statInit(&st);
+    if (zip.stat(z, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+    zip_file_t* f = zip.fopen(z, name.c_str(), 0);
     if (!f) return false;
     out.resize(size_t(st.size));
-    zip_int64_t got = st.size ? zip_fread(f, out.data(), st.size) : 0;
-    zip_fclose(f);
+    zip_int64_t got = st.size ? zip.fread(f, out.data(), st.size) : 0;
+    zip.fclose(f);
     if (got != zip_int64_t(st.size)) {
         Log::Error("asset archive: ", name, " is damaged (", got < 0 ? 0 : got, " of ", st.size,
                    " bytes read)");
@@ -106,13 +152,24 @@ void AssetFiles::MountFolder(std::filesystem::path root) {
 }
 
 bool AssetFiles::MountArchive(const std::filesystem::path& file) {
+    std::string why;
+    bool loaded = false;
+    {
+        std::lock_guard lock(S().mutex);  // the library is bound under the mounts' lock
+        loaded = LoadZip(why);
+    }
+    if (!loaded) {
+        Log::Error("asset archive ", file.string(), " cannot be opened: no archive library (", why,
+                   ")");
+        return false;
+    }
     int error = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* z = zip.open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        Log::Error("asset archive ", file.string(), " cannot be opened: ", zip_error_strerror(&e));
-        zip_error_fini(&e);
+        zip.errorInit(&e, error);
+        Log::Error("asset archive ", file.string(), " cannot be opened: ", zip.errorString(&e));
+        zip.errorFini(&e);
         return false;
     }
     State& s = S();
@@ -120,6 +177,11 @@ bool AssetFiles::MountArchive(const std::filesystem::path& file) {
     s.archive.reset(z);
     s.mounted = file;
     return true;
+}
+
+void AssetFiles::SetArchiveLibrary(std::string soname) {
+    std::lock_guard lock(S().mutex);
+    zipLibrary = std::move(soname);
 }
 
 bool AssetFiles::Mount(const std::filesystem::path& path) {
@@ -139,7 +201,7 @@ bool AssetFiles::Exists(std::string_view path) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (!s.overlay.empty() && IsFile(s.overlay / std::string(path))) return true;
-    if (s.archive) return zip_name_locate(s.archive.get(), std::string(path).c_str(), 0) >= 0;
+    if (s.archive) return zip.nameLocate(s.archive.get(), std::string(path).c_str(), 0) >= 0;
     return IsFile(FolderFile(s, path));
 }
 

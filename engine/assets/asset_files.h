@@ -21,6 +21,10 @@ public:
     /// Reads from the zip archive `file` alone: no folder is looked at. False, with the reason
     /// logged, when the archive cannot be opened (the previous source stays mounted).
     static bool MountArchive(const std::filesystem::path& file);
+    /// The library archives are read with, loaded on the first archive mount rather than at
+    /// start ("libzip.so.4"); one that cannot be loaded makes MountArchive fail with the
+    /// loader's reason.
+    static void SetArchiveLibrary(std::string soname);
     /// Mounts `path`: an archive when it is a regular file, else a folder.
     static bool Mount(const std::filesystem::path& path);
     /// A second folder whose files win over the mounted source's (a designer's overlay, a test's

@@ -49,6 +49,7 @@ protected:
         Resources::ClearCache();
         Resources::SetAssetsRoot(FixturesRoot());
         Resources::SetOverlayRoot({});
+        AssetFiles::SetArchiveLibrary("libzip.so.4");
         fs::remove_all(dir);
     }
     LogCapture log;
@@ -95,9 +96,19 @@ TEST_F(AssetArchiveTest, AnArchiveThatCannotBeOpenedLeavesTheFolderMounted) {
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    for (const fs::path& bad : {broken, truncated}) {
+    // The archive library is loaded at the first mount: without it no archive opens either.
+    const struct {
+        fs::path file;
+        const char* library;
+        const char* says;
+    } cases[] = {{broken, "libzip.so.4", "cannot be opened"},
+                 {truncated, "libzip.so.4", "cannot be opened"},
+                 {archive, "libqv-no-archive-library.so.4",
+                  "cannot be opened: no archive library (libqv-no-archive-library.so.4"}};
+    for (const auto& [bad, library, says] : cases) {
+        AssetFiles::SetArchiveLibrary(library);
         EXPECT_FALSE(Resources::SetAssetsRoot(bad)) << bad;
-        EXPECT_TRUE(log.Contains("cannot be opened")) << bad;
+        EXPECT_TRUE(log.Contains(says)) << bad;
         EXPECT_FALSE(AssetFiles::archiveMounted());
         EXPECT_EQ(Resources::assetsRoot(), FixturesRoot());
         auto gate = Resources::Load<Prefab>("Prefabs/Gate");
