@@ -60,6 +60,8 @@ constexpr const char* kRatePrompt = "Canvas/RatePrompt/Content";
 constexpr const char* kThirdStar = "Canvas/RatePrompt/Content/Card/Stars/Star2";
 constexpr const char* kRateButton = "Canvas/RatePrompt/Content/Card/RateButton";
 constexpr const char* kNextLevelButton = "Canvas/NextLevel/Button";
+// The rewarded ad card's way out before its end ("Skip").
+constexpr const char* kAdSkip = "DemoAdOverlay/Close";
 // The item-shop guide: the start screen's shop button, then the shop's item tab and the guide's
 // item, the tip that follows, and the way out.
 constexpr const char* kShopButton = "ShopButton";
@@ -325,6 +327,7 @@ void LevelBot::Run(float dt) {
         return;
     }
     if (!pc || !body) return;
+    if (!holdOnly && SkipRewardedAd()) return;
     if (!body->Dead() && !FinishLine::Finished) {
         lastPower_ = body->Power();
         lastTall_ = body->Tall;
@@ -403,6 +406,17 @@ void LevelBot::Run(float dt) {
     }
     pointer_.x = next;
     Feed(true);
+}
+
+bool LevelBot::SkipRewardedAd() {
+    qv::GameObject* skip = qv::GameObject::Find(kAdSkip);
+    if (!skip || !skip->activeInHierarchy()) return false;
+    // Lift the finger first, so that the tap is a fresh press on the card.
+    if (held_)
+        Feed(false);
+    else
+        TapButton(kAdSkip);
+    return true;
 }
 
 void LevelBot::Finish(bool won) {

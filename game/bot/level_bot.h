@@ -78,6 +78,11 @@ private:
     /// Taps through the item-shop guide (and out of the shop it leads to); false when there is
     /// neither a guide to follow nor a shop to leave.
     bool FollowShopGuide();
+    /// A transformation gate offers its swing for a rewarded ad; the bot skips the ad and plays
+    /// the level as it stands, as the level generator measures it (its planner counts the gate
+    /// as nothing), so its results hang neither on the ad's fill nor on a finger resting on the
+    /// card. False when no ad card is up.
+    bool SkipRewardedAd();
     /// Taps the cheapest upgrade card the coins cover; false when none is left to buy.
     bool BuyUpgrade();
     /// Where the bot heads for the row at `rowZ` instead of `lineX`, when it is careless there.
