@@ -46,7 +46,8 @@ QV_REFLECT(LevelBot) {
 
 namespace {
 
-constexpr float kReplanSeconds = 0.2f;
+// How often the bot reads the road ahead (it plans anew only when the road or the body changed).
+constexpr float kReadSeconds = 0.2f;
 // A transformation is stopped once the swinging value comes this close to its top.
 constexpr float kTransPeak = 0.9f;
 // The stretch of road ahead the body must stay on while it steers, and how far inside the edge.
@@ -141,7 +142,8 @@ void LevelBot::Update() {
                 pointer_ = FingerHome();
                 Feed(true);
                 seconds_ = 0;
-                replanIn_ = 0;
+                readIn_ = 0;
+                keeper_.Reset();
                 phase_ = Phase::Running;
                 rng_.seed(seed * 1000003u + uint64_t(level_));
                 rowDecidedZ_ = -1e9f;
@@ -377,21 +379,21 @@ void LevelBot::Run(float dt) {
     }
 
     const qv::Vec3 at = pc->Position();
-    replanIn_ -= dt;
-    if (replanIn_ <= 0) {
-        replanIn_ = kReplanSeconds;
+    readIn_ -= dt;
+    if (readIn_ <= 0) {
+        readIn_ = kReadSeconds;
         if (Road* road = manager->GetLevelRoad().Get()) {
             bot::RoadView view = reader_.Read(*road, at);
             view.input.start = {body->Tall, body->Weight};
-            const bot::LineOutcome line = bot::PlanBestLine(view.input);
+            if (keeper_.Stale(view.input)) {
+                keeper_.Keep(view.input, bot::PlanBestLine(view.input));
+                ++plans;
+            }
             targetX_ = view.input.centre(at.z + 6);
-            for (const bot::PlannedRow& row : line.rows)
-                if (row.z > at.z + 0.2f) {
-                    targetX_ = careless > 0 ? CarelessX(row.z, row.x, view.input.centre(row.z),
-                                                        view.halfWidth)
-                                            : row.x;
-                    break;
-                }
+            if (const bot::PlannedRow* row = keeper_.NextRow(at.z))
+                targetX_ = careless > 0 ? CarelessX(row->z, row->x, view.input.centre(row->z),
+                                                    view.halfWidth)
+                                        : row->x;
             // Head for the next row without leaving the road on the way there.
             targetX_ = view.OnRoad(targetX_, at.z + kLookAhead, kEdgeKeep);
         }

@@ -19,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "game/bot/plan_keeper.h"
 #include "game/bot/road_reader.h"
 
 namespace game {
@@ -48,6 +49,8 @@ public:
     int played = 0;
     int wins = 0;
     std::string lastLine;
+    /// Lines planned so far (the bot plans anew only when the road ahead or the body changed).
+    int plans = 0;
 
     void Awake() override;
     void Start() override;
@@ -98,12 +101,13 @@ private:
     bool rated_ = false;
     bool gaveUp_ = false;  // the rating prompt's star is lit: its rate button comes next
     float seconds_ = 0;
-    float replanIn_ = 0;
+    float readIn_ = 0;
     float targetX_ = 0;
     qv::Vec2 pointer_{0, 0};
     bool held_ = false;
     float lastPower_ = 0, lastTall_ = 0, lastWeight_ = 0;
     bot::RoadReader reader_;
+    bot::PlanKeeper keeper_;
     std::mt19937_64 rng_;
     float rowDecidedZ_ = -1e9f, rowX_ = 0;
     bool rowWrong_ = false;

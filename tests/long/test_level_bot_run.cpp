@@ -1,5 +1,8 @@
-// The level bot in a run: a transformation gate's rewarded ad is skipped, so what the bot makes
-// of a level is the level itself, as the level generator measured it, not the ad's fill.
+// The level bot in a run. It reads the road ahead every few frames but plans its line again only
+// when the road or the body changed: a gate whose value changes under it is planned for, while
+// reads that find nothing new keep the line it has. A transformation gate's rewarded ad is
+// skipped, so what the bot makes of a level is the level itself, as the level generator measured
+// it, not the ad's fill.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "game/bot/level_bot.h"
 #include "game/core/game_manager.h"
+#include "game/run/gates/expression_gate.h"
 #include "game/run/gates/trans_gate.h"
 #include "game/run/player.h"
 #include "game/run/player_controller.h"
@@ -23,6 +27,28 @@ LaunchOptions BotOn(int level) {
     options.levelFrom = options.levelTo = level;
     options.frames = 60 * 60 * 5;  // a budget: the bot does not quit the app under the test
     return options;
+}
+
+TEST(LevelBotRun, PlansAgainWhenAGateAheadChangesItsValueAndNotOnQuietReads) {
+    GameHarness game(BotOn(1));
+    ASSERT_TRUE(game.Boot());
+    auto* bot = FindObjectOfType<game::LevelBot>();
+    ASSERT_NE(bot, nullptr);
+    ASSERT_TRUE(game.RunUntil([&] { return bot->plans > 0; }, 30));
+    // The first gates stand well ahead of the start: a second of reads finds nothing new.
+    game.Seconds(1);
+    EXPECT_EQ(bot->plans, 1);
+
+    const float z = game::GameManager::Instance()->GetPlayerController()->Position().z;
+    game::TallGate* ahead = nullptr;
+    for (game::TallGate* gate : FindObjectsOfType<game::TallGate>())
+        if (gate->transform()->position().z > z + 20) ahead = gate;
+    ASSERT_NE(ahead, nullptr);
+    ahead->calculation = ahead->calculation == "+90" ? "+80" : "+90";
+    game.Seconds(0.25);
+    EXPECT_EQ(bot->plans, 2) << "the changed gate is planned for at the next read";
+    game.Seconds(0.25);
+    EXPECT_EQ(bot->plans, 2);
 }
 
 TEST(LevelBotRun, SkipsATransformationGatesAdAndRunsOn) {

@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/bot/line_planner.h"
+#include "tests/game/bot/road_elements.h"
 
 namespace game::bot {
 namespace {
 
-RoadElement At(ElementKind kind, const char* calc, float x, float z, float half = 1.4f) {
-    RoadElement e;
-    e.effect = {kind, calc, ""};
-    e.x = x;
-    e.z = z;
-    e.halfWidth = half;
-    return e;
-}
+using testing::At;
 
 float XAt(const LineOutcome& line, float z) {
     for (const PlannedRow& r : line.rows)
