@@ -1,5 +1,6 @@
 #include "game/ads/debug_manager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
@@ -72,8 +73,20 @@ bool DebugManager::DevelopmentBuild() {
 }
 
 std::string DebugManager::OneDecimal(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", double(value));
+    // The panel's timers are written every frame: their tenths are counted here rather than
+    // through printf, with its digits. A float times ten is exact in a double (it needs at most
+    // 27 bits), so rounding that to the nearest whole, halves to even, rounds as "%.1f" does.
+    const double tenths = double(value) * 10.0;
+    if (!(std::fabs(tenths) < 1e15)) {  // huge, infinite or not a number
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f", double(value));
+        return text;
+    }
+    const auto n = static_cast<unsigned long long>(std::nearbyint(std::fabs(tenths)));
+    std::string text = std::signbit(value) ? "-" : "";  // "-0.0" too, as printf writes it
+    text += std::to_string(n / 10);
+    text += '.';
+    text += char('0' + n % 10);
     return text;
 }
 

@@ -2,6 +2,9 @@
 // and the panel's buttons against the ads manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "game/ads/debug_manager.h"
@@ -117,6 +120,19 @@ TEST_F(DebugPanelTest, TimersCountGameTimeAndResetOnTheirEvents) {
     EXPECT_EQ(Of(cells.F_time), "42.2");
     panel->resetForceTime();
     EXPECT_EQ(Of(cells.F_time), "0.0");
+}
+
+// The timers' one decimal is counted without printf; it must read as printf's "%.1f" reads.
+TEST(DebugPanelTimes, OneDecimalReadsAsPrintfWritesIt) {
+    const float values[] = {0,        -0.f,      0.04f,   -0.04f,   0.05f,    0.25f,  0.75f,
+                            -0.25f,   1.25f,     2.5f,    9.95f,    99.95f,   42.25f, 1e-30f,
+                            -1e-30f,  123456.7f, 1.5e14f, -9.9e13f, 1e15f,    3e38f,  -3e38f,
+                            INFINITY, -INFINITY, NAN,     0.1f * 3, 1234.55f, 0.35f,  7.05f};
+    for (float v : values) {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.1f", double(v));
+        EXPECT_EQ(DebugManager::OneDecimal(v), printed) << v;
+    }
 }
 
 TEST_F(DebugPanelTest, TheTestRewardFlashesItsButtonThenFadesBackToWhite) {
