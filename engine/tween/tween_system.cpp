@@ -274,7 +274,8 @@ void TweenSystem::CompleteTween(uint32_t index) {
     }
     r.delayElapsed = r.delay;
     if (!r.started && !Begin(index)) return;
-    Goto(index, r.FullDuration(), true);
+    // An endless tween has no end to go to: it ends the pass it is in (GotoLive).
+    Goto(index, r.Endless() ? r.Elapsed() : r.FullDuration(), true);
 }
 
 void TweenSystem::RestartTween(uint32_t index) {

@@ -54,15 +54,26 @@ TEST_F(TweenControl, CompleteBeforeStartingStillStartsAndLandsOnTheEnd) {
 }
 
 TEST_F(TweenControl, EndlessTweenCompletesAtTheEndOfItsPass) {
-    float v = 0;
-    int completes = 0;
-    Tween t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.f, 1.f)
-                  .SetLoops(-1)
-                  .OnComplete([&] { ++completes; });
-    Step(3);
-    t.Complete();
-    EXPECT_EQ(v, 10.f);
-    EXPECT_EQ(completes, 1);
+    // A 1 s pass is 8 frames: frame 13 is within the second pass, which a yoyo runs backwards.
+    const struct {
+        LoopType loop;
+        int frames;
+        float value;
+    } cases[] = {
+        {LoopType::Restart, 3, 10.f}, {LoopType::Restart, 13, 10.f}, {LoopType::Yoyo, 3, 10.f},
+        {LoopType::Yoyo, 13, 0.f},    {LoopType::Yoyo, 21, 10.f},
+    };
+    for (const auto& c : cases) {
+        float v = 0;
+        int completes = 0;
+        Tween t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.f, 1.f)
+                      .SetLoops(-1, c.loop)
+                      .OnComplete([&] { ++completes; });
+        Step(c.frames);
+        t.Complete();
+        EXPECT_EQ(v, c.value) << "yoyo " << (c.loop == LoopType::Yoyo) << ", frame " << c.frames;
+        EXPECT_EQ(completes, 1);
+    }
 }
 
 TEST_F(TweenControl, DeadHandlesAreHarmless) {
