@@ -442,7 +442,8 @@ void Builder::TransGate() {
 
 void Builder::BendRoad() {
     // A sideways shift that keeps the road under the runner (forward is always +z).
-    float dx = float(rng_.Int(8, 15)) / 10.f * (x_ > 0.1f ? -1.f : x_ < -0.1f ? 1.f : Side());
+    const float length = float(rng_.Int(8, 15)) / 10.f;
+    float dx = length * (x_ > 0.1f ? -1.f : x_ < -0.1f ? 1.f : Side());
     plan_.parts.back().points.push_back({x_, z_});
     x_ += dx;
     z_ += kBendLength;
@@ -541,9 +542,12 @@ LevelPlan Builder::Build() {
             case Beat::MultiplyPair:
                 GatePair(2);
                 break;
-            case Beat::Gems:
-                GemLine(rng_.Pick(std::vector<float>{-2.f, 0.f, 2.f}), rng_.Int(3, 6));
+            case Beat::Gems: {
+                // One draw a statement: the order of a call's arguments is the compiler's choice.
+                const int count = rng_.Int(3, 6);
+                GemLine(rng_.Pick(std::vector<float>{-2.f, 0.f, 2.f}), count);
                 break;
+            }
             case Beat::Barrier:
                 Barrier();
                 break;

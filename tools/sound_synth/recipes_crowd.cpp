@@ -41,9 +41,11 @@ Signal Crowd() {
 
     // Applause: sharp, band-limited claps scattered through the cheer.
     for (int i = 0; i < 70; ++i) {
+        // One draw a statement: the order of a call's arguments is the compiler's choice.
         const double at = rng.Range(0.05, kLength - 0.1);
-        Mix(s, Burst(rng.Range(1200.0, 2000.0), 1.0, 0.005, 0.02, 800 + i), at,
-            rng.Range(0.2, 0.5));
+        const double gain = rng.Range(0.2, 0.5);
+        const double hz = rng.Range(1200.0, 2000.0);
+        Mix(s, Burst(hz, 1.0, 0.005, 0.02, 800 + i), at, gain);
     }
 
     Apply(s, RandomWalk(2.0, 0.65, 1.0, 760));

@@ -142,8 +142,9 @@ Signal Win02() {
     Mix(s, pad, 0.0, 0.12);
     Rng rng(222);
     for (int i = 0; i < 8; ++i) {
-        Mix(s, Struck(rng.Range(5000.0, 8000.0), 0.15, {{1.0, 1.0, 0.03}}), rng.Range(0.9, 1.6),
-            0.1);
+        const double at = rng.Range(0.9, 1.6);
+        const double hz = rng.Range(5000.0, 8000.0);
+        Mix(s, Struck(hz, 0.15, {{1.0, 1.0, 0.03}}), at, 0.1);
     }
     s.resize(SampleCount(kLength));
     return s;
