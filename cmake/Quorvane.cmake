@@ -9,6 +9,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow
                       -Wno-restrict -Wno-stringop-overread)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # GCC's default, which clang 14 leaves off: the sized forms of operator delete are declared.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+
+# When a build folder's compiler changes (build/debug moved from GCC to clang), CMake drops the
+# whole cache and configures once without the preset's settings: no sanitizers, no fuzz targets.
+if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build/debug" AND NOT QV_SANITIZE)
+  message(FATAL_ERROR "build/debug was configured without its preset's settings (its compiler changed?): "
+                      "run `cmake --preset debug` again")
+endif()
 
 if(QV_SANITIZE)
   foreach(san IN LISTS QV_SANITIZE)
