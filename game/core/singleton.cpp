@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -11,10 +12,27 @@ namespace game::singleton_detail {
 namespace {
 
 // Holds the shutting-down classes of one world. It lives and dies with the world, so every app
-// run (and every test world) starts with no class shut down.
+// run (and every test world) starts with no class shut down. Managers ask about their class many
+// times a frame, mostly in worlds that have none: the live states are listed by world here, so
+// the question needs no search of the world's systems by type.
 class ShutdownState final : public qv::EngineSystem {
 public:
+    explicit ShutdownState(const qv::World* world) : world_(world) { Live().push_back(this); }
+    ~ShutdownState() override { std::erase(Live(), this); }
+    static ShutdownState* Of(const qv::World* world) {
+        for (ShutdownState* s : Live())
+            if (s->world_ == world) return s;
+        return nullptr;
+    }
+
     std::set<std::type_index> types;
+
+private:
+    static std::vector<ShutdownState*>& Live() {
+        static auto* live = new std::vector<ShutdownState*>;  // outlives every world
+        return *live;
+    }
+    const qv::World* world_;
 };
 
 }  // namespace
@@ -22,7 +40,7 @@ public:
 bool IsShuttingDown(std::type_index type) {
     qv::World* world = qv::World::Current();
     if (!world || world->quitting()) return true;
-    auto* state = world->GetSystem<ShutdownState>();
+    const ShutdownState* state = ShutdownState::Of(world);
     return state && state->types.count(type) > 0;
 }
 
@@ -33,8 +51,8 @@ void MarkShuttingDown(std::type_index type, const qv::Scene* scene) {
         auto loaded = qv::SceneManager::loadedScenes();
         if (std::find(loaded.begin(), loaded.end(), scene) == loaded.end()) return;
     }
-    auto* state = world->GetSystem<ShutdownState>();
-    if (!state) state = world->AddSystem(std::make_unique<ShutdownState>());
+    ShutdownState* state = ShutdownState::Of(world);
+    if (!state) state = world->AddSystem(std::make_unique<ShutdownState>(world));
     state->types.insert(type);
 }
 

@@ -88,5 +88,23 @@ TEST_F(SingletonTest, TearingDownAnOlderWorldLeavesTheNewerOneAlone) {
     EXPECT_NE(EventManager::Instance(), nullptr);
 }
 
+// A world built in the very place of one that had classes shut down is a new app run: nothing
+// of the old one's state may be taken for its own.
+TEST_F(SingletonTest, AWorldBuiltWhereTheLastOneStoodStartsAfresh) {
+    world.reset();
+    alignas(qv::World) unsigned char place[sizeof(qv::World)];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto* here = new (place) qv::World();
+        EXPECT_NE(AssetManager::Instance(), nullptr);
+        qv::Destroy(AssetManager::Instance()->gameObject());
+        qv::testing::StepFrames(*here, 1);
+        qv::testing::LogCapture quiet;
+        EXPECT_EQ(AssetManager::Instance(), nullptr);
+        here->~World();
+    }
+    world = std::make_unique<qv::World>();
+}
+
 }  // namespace
 }  // namespace game
