@@ -11,6 +11,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/scoped_env.h"
 #include "engine/core/world.h"
 
 namespace qv {
@@ -109,20 +110,21 @@ bool Window::Open(const std::string& title, int width, int height, bool gles) {
 }
 
 namespace {
-// Starts SDL video, making GL windows through EGL or GLX. The game reads no typed text, so SDL's
-// X input method is opened for the plain C locale: reading the desktop locale's compose table,
-// which only typing uses, was most of SDL video's start (about 45M instructions).
+// Starts SDL video, making GL windows through EGL or GLX. Two of SDL's start-up costs buy the
+// game nothing: it reads no typed text, so SDL's X input method is opened for the plain C
+// locale (reading the desktop locale's compose table, which only typing uses, was most of SDL
+// video's instructions); and where no session bus is named, libdbus would launch one for SDL's
+// input-method and screensaver calls, a child process at every start, so none is started.
 bool StartVideo(bool egl) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
-    const char* localeVar = std::getenv("LC_ALL");
-    const std::optional<std::string> locale =
-        localeVar ? std::optional<std::string>(localeVar) : std::nullopt;
-    setenv("LC_ALL", "C", 1);
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (locale)
-        setenv("LC_ALL", locale->c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    bool started = false;
+    {
+        ScopedEnv locale("LC_ALL", "C");
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        std::optional<ScopedEnv> noBus;
+        if (!bus || !*bus) noBus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
     if (!started) {
         Log::Error("window: SDL video does not start: ", SDL_GetError());
         return false;
