@@ -17,6 +17,7 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_),
       world_(other.world_),
+      worldRotation_(other.worldRotation_),
       dirty_(other.dirty_),
       version_(other.version_) {}
 
@@ -75,6 +76,8 @@ const Mat4& Transform::localToWorldMatrix() const {
                      glm::scale(Mat4(1.f), localScale_);
         Transform* p = parent();
         world_ = p ? p->localToWorldMatrix() * local : local;
+        // The parent was worked out just above, so its world rotation is current too.
+        worldRotation_ = p ? p->worldRotation_ * localRotation_ : localRotation_;
         dirty_ = false;
     }
     return world_;
@@ -89,8 +92,8 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    localToWorldMatrix();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {

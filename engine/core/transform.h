@@ -110,6 +110,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.f};
+    // The world rotation as the product of the local ones down from the root (not read back
+    // from the matrix, which a scale would skew), kept with the matrix under the same flag.
+    mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
     TransformListener* listeners_ = nullptr;

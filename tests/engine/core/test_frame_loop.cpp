@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/input.h"
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
@@ -107,6 +110,59 @@ TEST(Transforms, ParentingKeepsOrDropsTheWorldPose) {
     EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
     other->transform()->SetAsFirstSibling();
     EXPECT_EQ(parent->transform()->GetChild(0), other->transform());
+}
+
+// A world rotation is the product of the local ones down from the root, whatever was read or
+// moved before: every change below is made after the old rotation (and position) was read.
+TEST(Transforms, AWorldRotationFollowsEveryChangeAbove) {
+    World world;
+    auto* root = GameObject::Create("root");
+    auto* middle = GameObject::Create("middle");
+    auto* leaf = GameObject::Create("leaf");
+    auto* other = GameObject::Create("other");
+    middle->transform()->SetParent(root->transform(), false);
+    leaf->transform()->SetParent(middle->transform(), false);
+    root->transform()->SetLocalRotation(Euler(0, 40, 0));
+    middle->transform()->SetLocalRotation(Euler(15, 0, 0));
+    leaf->transform()->SetLocalRotation(Euler(0, 0, 25));
+    other->transform()->SetLocalRotation(Euler(0, -70, 5));
+    const auto expected = [&] {
+        Quat q(1, 0, 0, 0);
+        std::vector<Transform*> chain;
+        for (Transform* t = leaf->transform(); t; t = t->parent())
+            chain.insert(chain.begin(), t);
+        for (Transform* t : chain)
+            q = t->parent() ? q * t->localRotation() : t->localRotation();
+        return q;
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the root turns", [&] { root->transform()->SetLocalRotation(Euler(0, 95, 0)); }},
+        {"the middle turns", [&] { middle->transform()->SetRotation(Euler(-30, 10, 0)); }},
+        {"the leaf turns",
+         [&] {
+             leaf->transform()->Rotate({0, 20, 0});
+         }},
+        {"the root moves only",
+         [&] {
+             root->transform()->SetLocalPosition({3, 0, 1});
+         }},
+        {"the leaf moves to another parent",
+         [&] { leaf->transform()->SetParent(other->transform(), false); }},
+        {"the new parent turns", [&] { other->transform()->SetLocalRotation(Euler(0, 5, 0)); }},
+        {"the leaf goes to the root keeping its pose",
+         [&] { leaf->transform()->SetParent(nullptr, true); }},
+    };
+    for (const auto& c : changes) {
+        (void)leaf->transform()->rotation();
+        (void)leaf->transform()->position();
+        c.make();
+        const Quat q = leaf->transform()->rotation(), want = expected();
+        EXPECT_TRUE(q.w == want.w && q.x == want.x && q.y == want.y && q.z == want.z) << c.change;
+    }
 }
 
 TEST(Math, EulerConventions) {
