@@ -92,6 +92,64 @@ private:
     bool ran_ = false;  // the last needsCollision let the pair through
 };
 
+// Bullet's world, with two of the step's passes over every object narrowed to what they can
+// change.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodyRec>>& bodies)
+        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
+
+protected:
+    // Bullet walks every object for the awake kinematic bodies and works out each one's speed
+    // from its motion state, each on its own: the world's rigid bodies are all ours.
+    void saveKinematicState(btScalar dt) override {
+        for (auto& b : bodies_) {
+            btRigidBody* body = b->body.get();
+            if (b->inWorld && body->getActivationState() != ISLAND_SLEEPING &&
+                body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
+    // Islands are built and solved for the simulated bodies. When every one of them sleeps and
+    // nothing awake touches one (which would wake it), Bullet's passes end where they began:
+    // each island is found asleep and left so, no island reaches the solver. What they would
+    // still write (each object's island number and a fraction they reset) is read only by
+    // those passes and the motion of awake simulated bodies, which the next pass that runs
+    // writes afresh first.
+    void calculateSimulationIslands() override {
+        islandsAsleep_ = IslandsAsleep();
+        if (!islandsAsleep_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (!islandsAsleep_) btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    bool IslandsAsleep() {
+        if (getNumConstraints() != 0 || m_predictiveManifolds.size() != 0) return false;
+        for (auto& b : bodies_) {
+            const btRigidBody* body = b->body.get();
+            if (b->inWorld && !body->isStaticOrKinematicObject() &&
+                body->getActivationState() != ISLAND_SLEEPING)
+                return false;
+        }
+        btDispatcher* d = getDispatcher();
+        for (int i = 0; i < d->getNumManifolds(); ++i) {
+            const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if ((!a->isStaticOrKinematicObject() && b->getActivationState() != ISLAND_SLEEPING) ||
+                (!b->isStaticOrKinematicObject() && a->getActivationState() != ISLAND_SLEEPING))
+                return false;
+        }
+        return true;
+    }
+
+    const std::vector<std::unique_ptr<BodyRec>>& bodies_;
+    bool islandsAsleep_ = false;
+};
+
 void ColliderRec::MarkDirty() {
     if (world) world->MarkColliderDirty(*this);
 }
@@ -121,8 +179,8 @@ PhysicsWorld::PhysicsWorld() {
     // looks at a tenth of the list a step), as when every step paired the whole trees.
     broadphase_->m_cupdates = 100;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get());
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                         config_.get(), bodies_);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     // Statics keep their boxes; only moved objects are refitted.

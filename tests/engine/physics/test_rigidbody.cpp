@@ -169,16 +169,23 @@ TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformCarriesItsChildColliders)
 }
 
 TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
-    Box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
-    auto* pusher = Body(Box("pusher", Vec3(-3, 0.5f, 0), Vec3(1, 1, 3)), true);
-    auto* crate = Body(Box("crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1)));
-    Step(20);
-    for (int i = 0; i < 50; ++i) {
-        pusher->transform()->Translate(Vec3(0.05f, 0, 0), true);
-        Step();
+    // Pushed while it settles, and once it has fallen asleep (woken by the touch).
+    for (int rest : {20, 200}) {
+        SCOPED_TRACE(rest);
+        world = nullptr;
+        world = std::make_unique<World>();
+        Box("floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+        auto* pusher = Body(Box("pusher", Vec3(-3, 0.5f, 0), Vec3(1, 1, 3)), true);
+        auto* crate = Body(Box("crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1)));
+        Step(rest);
+        EXPECT_EQ(crate->IsSleeping(), rest == 200);
+        for (int i = 0; i < 50; ++i) {
+            pusher->transform()->Translate(Vec3(0.05f, 0, 0), true);
+            Step();
+        }
+        EXPECT_NEAR(pusher->position().x, -0.5f, 1e-4f);
+        EXPECT_GT(crate->transform()->position().x, 0.4f);
     }
-    EXPECT_NEAR(pusher->position().x, -0.5f, 1e-4f);
-    EXPECT_GT(crate->transform()->position().x, 0.4f);
 }
 
 TEST_F(RigidbodyTest, MovePositionMovesAKinematicBodyAtTheNextStep) {
