@@ -51,7 +51,7 @@ public:
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     Component* AddComponent(std::unique_ptr<Component> c);
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     Component* GetComponent(const TypeInfo& type) const;
     /// By registered class name, for data-driven lookups.
     Component* GetComponent(std::string_view typeName) const;
@@ -98,7 +98,7 @@ public:
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const ObjectList& children() const { return children_; }
 
     /// Visits this object and its descendants depth first while `fn` returns true. Inactive
     /// subtrees are skipped unless `includeInactive`.
@@ -130,8 +130,8 @@ private:
     friend struct SceneAccess;
 
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    ObjectList children_;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;

@@ -36,6 +36,12 @@ Registry& GetRegistry() {
 // Under AddressSanitizer every object goes to the heap, so a use after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kKeepMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepMemory = false;
+#else
+constexpr bool kKeepMemory = true;
+#endif
 #else
 constexpr bool kKeepMemory = true;
 #endif
@@ -46,7 +52,7 @@ struct FreeBlock {
 FreeBlock* g_kept[kLargestKept / kStep + 1] = {};
 
 std::size_t Bin(std::size_t size) {
-    return (size + kStep - 1) / kStep;
+    return size == 0 ? 1 : (size + kStep - 1) / kStep;
 }
 std::size_t BinBytes(std::size_t bin) {
     return bin * kStep;
@@ -55,8 +61,16 @@ std::size_t BinBytes(std::size_t bin) {
 }  // namespace
 
 void* Object::operator new(std::size_t size) {
-    if (!kKeepMemory || size > kLargestKept) return ::operator new(size);
-    std::size_t bin = Bin(size);
+    return detail::KeptAllocate(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    detail::KeptFree(p, size);
+}
+
+void* detail::KeptAllocate(std::size_t bytes) {
+    if (!kKeepMemory || bytes > kLargestKept) return ::operator new(bytes);
+    std::size_t bin = Bin(bytes);
     if (FreeBlock* b = g_kept[bin]) {
         g_kept[bin] = b->next;
         return b;
@@ -64,13 +78,13 @@ void* Object::operator new(std::size_t size) {
     return ::operator new(BinBytes(bin));
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void detail::KeptFree(void* p, std::size_t bytes) noexcept {
     if (!p) return;
-    if (!kKeepMemory || size > kLargestKept) {
-        ::operator delete(p, size);
+    if (!kKeepMemory || bytes > kLargestKept) {
+        ::operator delete(p, bytes);
         return;
     }
-    std::size_t bin = Bin(size);
+    std::size_t bin = Bin(bytes);
     auto* b = static_cast<FreeBlock*>(p);
     b->next = g_kept[bin];
     g_kept[bin] = b;

@@ -2,8 +2,10 @@
 // Identity of engine objects and the checked handles that refer to them across frames.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -51,7 +53,33 @@ size_t LiveObjectCount();
 void RestartIdentities();
 /// Gives the memory kept for objects to be made back to the heap (low memory).
 void ReleaseObjectMemory();
+/// Memory of `bytes` from what objects keep, and back to it (16-byte aligned).
+void* KeptAllocate(std::size_t bytes);
+void KeptFree(void* p, std::size_t bytes) noexcept;
 }  // namespace detail
+
+/// Draws on the memory objects keep, for the small lists each object has (its components and
+/// children), which come and go with it.
+template <class T>
+struct KeptAllocator {
+    static_assert(alignof(T) <= 16);
+    using value_type = T;
+    KeptAllocator() = default;
+    template <class U>
+    KeptAllocator(const KeptAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(detail::KeptAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { detail::KeptFree(p, n * sizeof(T)); }
+    friend bool operator==(const KeptAllocator&, const KeptAllocator&) { return true; }
+};
+
+class Component;
+class GameObject;
+/// The components of an object.
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, KeptAllocator<std::unique_ptr<Component>>>;
+/// The children of an object, or the roots of a scene.
+using ObjectList =
+    std::vector<std::unique_ptr<GameObject>, KeptAllocator<std::unique_ptr<GameObject>>>;
 
 /// Untyped checked reference.
 struct HandleBase {

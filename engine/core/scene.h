@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object.h"
+
 namespace qv {
 
 class GameObject;
@@ -39,7 +41,7 @@ private:
     int buildIndex_;
     bool loaded_ = false;
     bool unloading_ = false;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    ObjectList roots_;
 };
 
 /// Progress of a scene load or unload.

@@ -168,7 +168,7 @@ Transform* Transform::GetChild(int index) const {
     return ch[size_t(index)]->transform();
 }
 
-static std::vector<std::unique_ptr<GameObject>>* OwnerList(GameObject* g) {
+static ObjectList* OwnerList(GameObject* g) {
     if (g->parent()) return &SceneAccess::Children(*g->parent());
     if (g->scene()) return &SceneAccess::Roots(*g->scene());
     return nullptr;

@@ -238,7 +238,7 @@ void World::DestroyNow(GameObject* go) {
     // Detach from the owner, which frees the whole subtree. A scene goes root by root from its
     // last, so the search starts at the back.
     std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto take = [&](ObjectList& list) {
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->get() == go) {
                 owned = std::move(*it);

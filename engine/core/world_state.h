@@ -15,8 +15,8 @@ namespace qv {
 
 /// Internal access to the ownership lists of scenes and objects.
 struct SceneAccess {
-    static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& s) { return s.roots_; }
-    static std::vector<std::unique_ptr<GameObject>>& Children(GameObject& g) { return g.children_; }
+    static ObjectList& Roots(Scene& s) { return s.roots_; }
+    static ObjectList& Children(GameObject& g) { return g.children_; }
     static void SetParentPointer(GameObject& g, GameObject* p) { g.parent_ = p; }
     static void SetSceneRecursive(GameObject& g, Scene* s) {
         g.scene_ = s;
