@@ -411,6 +411,9 @@ void LevelBot::Run(float dt) {
 }
 
 bool LevelBot::SkipRewardedAd() {
+    // A full-screen ad stops the game's time while it shows (and looking the card up by its
+    // path every frame would cost more than the bot's own steering).
+    if (qv::Time::timeScale() != 0) return false;
     qv::GameObject* skip = qv::GameObject::Find(kAdSkip);
     if (!skip || !skip->activeInHierarchy()) return false;
     // Lift the finger first, so that the tap is a fresh press on the card.
