@@ -37,20 +37,30 @@ class Collector {
 public:
     Collector(RoadView& view, const qv::Vec3& at) : view_(view), at_(at) {}
 
-    int Add(const qv::Component& c, Effect effect, float halfWidthOverride = -1) {
+    int Add(RoadReader::Element& entry, const qv::Component& c, Effect effect) {
         const qv::BoxCollider* box = LiveTrigger(c);
         if (!box) return -1;
         const qv::Transform* t = c.transform();
-        const qv::Vec3 scale = t->lossyScale();
-        const qv::Vec3 p = t->position() + t->rotation() * (box->center() * scale);
+        // The trigger's place walks the object's parents: worked out again only when the object,
+        // a parent or the box changed since the last read.
+        if (!entry.placed || entry.version != t->version() || entry.boxCenter != box->center() ||
+            entry.boxSize != box->size()) {
+            const qv::Vec3 scale = t->lossyScale();
+            entry.at = t->position() + t->rotation() * (box->center() * scale);
+            entry.halfWidth = std::abs(box->size().x * scale.x) * 0.5f;
+            entry.version = t->version();
+            entry.boxCenter = box->center();
+            entry.boxSize = box->size();
+            entry.placed = true;
+        }
+        const qv::Vec3 p = entry.at;
         const bool bonus = at_.z > kBonusAreaZ;
         if ((p.z > kBonusAreaZ) != bonus || p.z < at_.z - 0.3f) return -1;
         RoadElement e;
         e.effect = std::move(effect);
         e.x = p.x;
         e.z = p.z;
-        e.halfWidth =
-            halfWidthOverride >= 0 ? halfWidthOverride : std::abs(box->size().x * scale.x) * 0.5f;
+        e.halfWidth = entry.halfWidth;
         byObject_.push_back({c.gameObject(), int(view_.input.elements.size())});
         view_.input.elements.push_back(std::move(e));
         return int(view_.input.elements.size()) - 1;
@@ -81,14 +91,15 @@ void AddCentreLine(std::vector<qv::Vec2>& centre, float& halfWidth, RoadCreator:
 }
 
 // An end whose exit lies far away carries the body to (or back from) the bonus area.
-void AddPortal(Collector& add, RoadView& view, const PortalTransition& p) {
+void AddPortal(Collector& add, RoadView& view, RoadReader::Element& entry,
+               const PortalTransition& p) {
     const PortalTransition* exit = p.exit.Get();
     if (!exit) return;
     const float jump = std::abs(exit->transform()->position().z - p.transform()->position().z);
     if (jump < 100) return;
     const bool intoBonus = exit->transform()->position().z > kBonusAreaZ;
     if (intoBonus) view.bonusCentreX = exit->transform()->position().x;
-    add.Add(p, {ElementKind::Gem, intoBonus ? std::to_string(kPortalGems) : "1", ""});
+    add.Add(entry, p, {ElementKind::Gem, intoBonus ? std::to_string(kPortalGems) : "1", ""});
 }
 
 }  // namespace
@@ -112,47 +123,101 @@ float RoadView::OnRoad(float x, float z, float keep) const {
 
 namespace {
 
-// Element classes the bot reads (a solid road part gives the centre line instead).
-bool IsElement(qv::Component* c) {
-    return qv::ComponentCast<TallGate>(c) || qv::ComponentCast<WeightGate>(c) ||
-           qv::ComponentCast<Barrier>(c) || qv::ComponentCast<Bomb>(c) ||
-           qv::ComponentCast<Cutter>(c) || qv::ComponentCast<Wall>(c) ||
-           qv::ComponentCast<Scaler>(c) || qv::ComponentCast<Gem>(c) ||
-           qv::ComponentCast<Kicker>(c) || qv::ComponentCast<TransGate>(c) ||
-           qv::ComponentCast<PortalTransition>(c) || qv::ComponentCast<Transmuter>(c);
+// The class of element `c`, false when the bot does not read it (a solid road part gives the centre
+// line instead).
+bool ClassOf(qv::Component* c, ElementKind& kind) {
+    if (qv::ComponentCast<TallGate>(c))
+        kind = ElementKind::TallGate;
+    else if (qv::ComponentCast<WeightGate>(c))
+        kind = ElementKind::WeightGate;
+    else if (qv::ComponentCast<Barrier>(c))
+        kind = ElementKind::Barrier;
+    else if (qv::ComponentCast<Bomb>(c))
+        kind = ElementKind::Bomb;
+    else if (qv::ComponentCast<Cutter>(c))
+        kind = ElementKind::Cutter;
+    else if (qv::ComponentCast<Wall>(c))
+        kind = ElementKind::Wall;
+    else if (qv::ComponentCast<Scaler>(c))
+        kind = ElementKind::Scaler;
+    else if (qv::ComponentCast<Gem>(c))
+        kind = ElementKind::Gem;
+    else if (qv::ComponentCast<Kicker>(c))
+        kind = ElementKind::Kicker;
+    else if (qv::ComponentCast<TransGate>(c))
+        kind = ElementKind::TransGate;
+    else if (qv::ComponentCast<PortalTransition>(c))
+        kind = ElementKind::Harmless;
+    else if (qv::ComponentCast<Transmuter>(c))
+        kind = ElementKind::Transmuter;
+    else
+        return false;
+    return true;
 }
 
-void AddElement(Collector& add, RoadView& view, qv::Component* c) {
-    if (auto* gate = qv::ComponentCast<TallGate>(c)) {
-        add.Add(*gate, {ElementKind::TallGate, gate->calculation, ""});
-    } else if (auto* gate = qv::ComponentCast<WeightGate>(c)) {
-        add.Add(*gate, {ElementKind::WeightGate, gate->calculation, ""});
-    } else if (auto* barrier = qv::ComponentCast<Barrier>(c)) {
-        if (barrier->active) add.Add(*barrier, {ElementKind::Barrier, barrier->calculation, ""});
-    } else if (auto* bomb = qv::ComponentCast<Bomb>(c)) {
-        add.Add(*bomb, {ElementKind::Bomb, bomb->calculation, ""});
-    } else if (auto* cutter = qv::ComponentCast<Cutter>(c)) {
-        add.Add(*cutter, {ElementKind::Cutter, cutter->calculation, ""});
-    } else if (auto* wall = qv::ComponentCast<Wall>(c)) {
-        add.Add(*wall, {ElementKind::Wall, wall->calculationTall, wall->calculationWeight});
-    } else if (auto* scaler = qv::ComponentCast<Scaler>(c)) {
-        add.Add(*scaler, {ElementKind::Scaler, scaler->calculationTall, scaler->calculationWeight});
-    } else if (auto* gem = qv::ComponentCast<Gem>(c)) {
-        add.Add(*gem, {ElementKind::Gem, "", ""});
-    } else if (auto* kicker = qv::ComponentCast<Kicker>(c)) {
-        add.Add(*kicker, {ElementKind::Kicker, "", ""});
-    } else if (auto* trans = qv::ComponentCast<TransGate>(c)) {
-        add.Add(*trans, {ElementKind::TransGate, "", ""});
-    } else if (auto* portal = qv::ComponentCast<PortalTransition>(c)) {
-        AddPortal(add, view, *portal);
-    } else if (auto* pad = qv::ComponentCast<Transmuter>(c)) {
-        const int i = add.Add(*pad, {ElementKind::Transmuter, "", ""});
-        if (i < 0) return;
-        for (const TransmuteStruct& entry : pad->transmutes) {
-            const qv::GameObject* target = entry.target.Get();
-            if (!target || entry.isTransmuted) continue;
-            const int hit = add.Find(target);
-            if (hit >= 0) view.input.elements[size_t(i)].clears.push_back(hit);
+void AddElement(Collector& add, RoadView& view, RoadReader::Element& entry, qv::Component* c) {
+    switch (entry.kind) {
+        case ElementKind::TallGate: {
+            auto* gate = static_cast<TallGate*>(c);
+            add.Add(entry, *gate, {ElementKind::TallGate, gate->calculation, ""});
+            break;
+        }
+        case ElementKind::WeightGate: {
+            auto* gate = static_cast<WeightGate*>(c);
+            add.Add(entry, *gate, {ElementKind::WeightGate, gate->calculation, ""});
+            break;
+        }
+        case ElementKind::Barrier: {
+            auto* barrier = static_cast<Barrier*>(c);
+            if (barrier->active)
+                add.Add(entry, *barrier, {ElementKind::Barrier, barrier->calculation, ""});
+            break;
+        }
+        case ElementKind::Bomb: {
+            auto* bomb = static_cast<Bomb*>(c);
+            add.Add(entry, *bomb, {ElementKind::Bomb, bomb->calculation, ""});
+            break;
+        }
+        case ElementKind::Cutter: {
+            auto* cutter = static_cast<Cutter*>(c);
+            add.Add(entry, *cutter, {ElementKind::Cutter, cutter->calculation, ""});
+            break;
+        }
+        case ElementKind::Wall: {
+            auto* wall = static_cast<Wall*>(c);
+            add.Add(entry, *wall,
+                    {ElementKind::Wall, wall->calculationTall, wall->calculationWeight});
+            break;
+        }
+        case ElementKind::Scaler: {
+            auto* scaler = static_cast<Scaler*>(c);
+            add.Add(entry, *scaler,
+                    {ElementKind::Scaler, scaler->calculationTall, scaler->calculationWeight});
+            break;
+        }
+        case ElementKind::Gem:
+            add.Add(entry, *c, {ElementKind::Gem, "", ""});
+            break;
+        case ElementKind::Kicker:
+            add.Add(entry, *c, {ElementKind::Kicker, "", ""});
+            break;
+        case ElementKind::TransGate:
+            add.Add(entry, *c, {ElementKind::TransGate, "", ""});
+            break;
+        case ElementKind::Harmless:
+            AddPortal(add, view, entry, *static_cast<PortalTransition*>(c));
+            break;
+        case ElementKind::Transmuter: {
+            auto* pad = static_cast<Transmuter*>(c);
+            const int i = add.Add(entry, *pad, {ElementKind::Transmuter, "", ""});
+            if (i < 0) return;
+            for (const TransmuteStruct& t : pad->transmutes) {
+                const qv::GameObject* target = t.target.Get();
+                if (!target || t.isTransmuted) continue;
+                const int hit = add.Find(target);
+                if (hit >= 0) view.input.elements[size_t(i)].clears.push_back(hit);
+            }
+            break;
         }
     }
 }
@@ -165,7 +230,7 @@ void RoadReader::Index(Road& road) {
     elements_.clear();
     halfWidth_ = 3;
     bool anyPart = false;
-    std::vector<qv::Handle<qv::Component>> switches;
+    std::vector<Element> switches;
     // Inactive objects too: the bonus area's way out only shows once the body is inside.
     road.gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
         for (const auto& owned : g.components()) {
@@ -173,10 +238,8 @@ void RoadReader::Index(Road& road) {
             if (auto* part = qv::ComponentCast<RoadCreator::SolidRoad>(c)) {
                 if (g.activeInHierarchy()) AddCentreLine(centre_, halfWidth_, *part, anyPart);
                 anyPart = true;
-            } else if (qv::ComponentCast<Transmuter>(c)) {
-                switches.push_back(c);
-            } else if (IsElement(c)) {
-                elements_.push_back(c);
+            } else if (Element e{c}; ClassOf(c, e.kind)) {
+                (e.kind == ElementKind::Transmuter ? switches : elements_).push_back(e);
             }
         }
         return true;
@@ -193,8 +256,8 @@ RoadView RoadReader::Read(Road& road, const qv::Vec3& at) {
     view.centre = centre_;
     view.halfWidth = halfWidth_;
     Collector add(view, at);
-    for (const qv::Handle<qv::Component>& element : elements_)
-        if (qv::Component* c = element.Get()) AddElement(add, view, c);
+    for (Element& element : elements_)
+        if (qv::Component* c = element.component.Get()) AddElement(add, view, element, c);
 
     const float bonusX = view.bonusCentreX;
     view.input.centre = [samples = centre_, bonusX](float z) {

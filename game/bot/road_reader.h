@@ -2,6 +2,7 @@
 // Reads the live level road the way a player reads it from the screen: every gate, obstacle and
 // pickup still standing, where it stands, how wide it is and what its label says; and where the
 // road's centre runs.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,13 +43,27 @@ public:
     /// line. Inside the bonus area only its own elements count, outside it only the road's.
     RoadView Read(Road& road, const qv::Vec3& position);
 
+    /// What the reader keeps of an element between reads: its class, found once, and its
+    /// trigger's place and width, worked out again only when the object or its box moved.
+    struct Element {
+        qv::Handle<qv::Component> component;
+        /// Its class as the planner's kinds name it; a portal, the one harmless element read, is
+        /// `Harmless` here.
+        ElementKind kind = ElementKind::Gem;
+        bool placed = false;   // the fields below hold
+        uint32_t version = 0;  // of the object's transform when placed
+        qv::Vec3 boxCenter{0, 0, 0}, boxSize{0, 0, 0};
+        qv::Vec3 at{0, 0, 0};
+        float halfWidth = 0;
+    };
+
 private:
     void Index(Road& road);
 
     qv::Handle<Road> road_;
     std::vector<qv::Vec2> centre_;
     float halfWidth_ = 3;
-    std::vector<qv::Handle<qv::Component>> elements_;
+    std::vector<Element> elements_;
 };
 
 /// Road centre x at z from centre-line samples sorted by z (the nearest end beyond them).

@@ -15,7 +15,7 @@ using testing::At;
 
 // A gem just behind the body, a pair of gates, a switch that moves the right-hand gate away,
 // and a bomb further on; the body at z = 0.
-PlanInput Road() {
+PlanInput RoadAhead() {
     PlanInput in;
     in.elements = {
         At(ElementKind::Gem, "", 1, -0.2f, 0.5f), At(ElementKind::TallGate, "-10", -2, 10),
@@ -27,7 +27,7 @@ PlanInput Road() {
 
 // The road read again further on, with the gem behind the body dropped out of it.
 PlanInput Later(float z) {
-    PlanInput in = Road();
+    PlanInput in = RoadAhead();
     in.elements.erase(in.elements.begin());
     in.elements[2].clears = {1};
     in.startZ = z;
@@ -58,8 +58,8 @@ TEST(PlanKeeper, PlansAgainOnlyWhenWhatThePlanReadHasChanged) {
         {"the first row passed", [](PlanInput& in) { in.startZ = 4.85f; }, true},
     };
     PlanKeeper keeper;
-    EXPECT_TRUE(keeper.Stale(Road())) << "nothing planned yet";
-    const PlanInput planned = Road();
+    EXPECT_TRUE(keeper.Stale(RoadAhead())) << "nothing planned yet";
+    const PlanInput planned = RoadAhead();
     keeper.Keep(planned, PlanBestLine(planned));
     EXPECT_FALSE(keeper.Stale(planned));
     for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(PlanKeeper, PlansAgainOnlyWhenWhatThePlanReadHasChanged) {
 }
 
 TEST(PlanKeeper, HeadsForTheNextRowNotYetPassed) {
-    const PlanInput planned = Road();
+    const PlanInput planned = RoadAhead();
     PlanKeeper keeper;
     keeper.Keep(planned, PlanBestLine(planned));
     struct Case {
