@@ -45,4 +45,13 @@ protected:
     std::unique_ptr<qv::World> world;
 };
 
+/// A LevelTest that reads the content afresh: nothing a previous case loaded stays cached.
+class LevelContentTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        qv::Resources::ClearCache();
+    }
+};
+
 }  // namespace game::testing
