@@ -3,6 +3,7 @@
 // children animating the same property leave it as the latest (or earliest) one says.
 #include <algorithm>
 
+#include "engine/core/transform.h"
 #include "engine/tween/tween_record.h"
 #include "engine/tween/tween_system.h"
 
@@ -76,7 +77,8 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
     const uint32_t seqGeneration = At(seq).generation;
     TweenRecord* child = Find(item.index, item.generation);
     if (!child) return true;  // killed on its own: the sequence plays on without it
-    if (!TargetsAlive(*child)) {
+    Object* driven = nullptr;
+    if (!TargetsAlive(*child, &driven)) {
         Kill(item.index, false, false);
         return Alive(seq, seqGeneration);
     }
@@ -91,7 +93,7 @@ bool TweenSystem::GotoChild(uint32_t seq, size_t itemIndex, float local) {
         // A plain value child (a spinning pickup's turn) has nothing to fire on the way there.
         if (within && child->kind == detail::TweenKind::Value && !child->extras &&
             child->duration > 0)
-            detail::ShowWithinRun(*child, t);
+            detail::ShowWithinRun(*child, t, static_cast<Transform*>(driven));
         else
             GotoLive(item.index, t);
         return Alive(seq, seqGeneration);
@@ -117,14 +119,15 @@ bool TweenSystem::ShowPlainTimeline(uint32_t index, float t) {
         const float local = std::min(pos - item.at, item.span);
         if (local != item.lastLocal) {
             TweenRecord* child = Find(item.index, item.generation);
+            Object* driven = nullptr;
             if (!child || !child->started || child->kind != detail::TweenKind::Value ||
-                child->extras || !(child->duration > 0) || !TargetsAlive(*child))
+                child->extras || !(child->duration > 0) || !TargetsAlive(*child, &driven))
                 return false;
             const double childTime = double(local) - child->delay;
             if (childTime < 0 || !(childTime < child->FullDuration())) return false;
             item.lastLocal = local;
             child->completed = false;
-            detail::ShowWithinRun(*child, childTime);
+            detail::ShowWithinRun(*child, childTime, static_cast<Transform*>(driven));
         }
     }
     x.timelinePos = pos;

@@ -1,12 +1,15 @@
 #pragma once
 // Internal: the pooled state of one tween or sequence. Only the tween library includes this.
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_system.h"
 
@@ -110,22 +113,32 @@ struct TweenRecord {
     /// Seconds after the delay, over all passes.
     double Elapsed() const { return double(duration) * pass + passTime; }
     /// Seconds after the delay until the last pass ends.
-    double FullDuration() const;
+    double FullDuration() const {
+        if (duration <= 0) return 0;
+        if (loops < 0) return std::numeric_limits<double>::infinity();
+        return double(duration) * std::max(loops, 1);
+    }
 };
 
 /// Reads the current value the tween drives (transform pose or getter).
 Vec4 ReadValue(const TweenRecord& r);
 /// Writes the value at `eased` progress of pass `loop`; `raw` is the un-eased progress.
 void WriteValue(TweenRecord& r, float eased, float raw, int loop);
+/// WriteValue with the transform a shortcut drives already looked up (none for a setter).
+void WriteValue(TweenRecord& r, float eased, float raw, int loop, Transform* driven);
 /// Shows a started value tween without hooks (no extras) at `elapsed` seconds after its delay,
-/// short of its end: what Goto and Show do for it, without a callback to fire.
-void ShowWithinRun(TweenRecord& r, double elapsed);
+/// short of its end: what Goto and Show do for it, without a callback to fire. `driven` is the
+/// transform it drives, looked up.
+void ShowWithinRun(TweenRecord& r, double elapsed, Transform* driven);
 /// The progress shown at `t` of pass `pass`: a yoyo's odd passes run backwards.
 inline float PassProgress(const TweenRecord& r, int pass, float t) {
     return r.loopType == LoopType::Yoyo && (pass & 1) ? 1 - t : t;
 }
 /// The eased progress at `p` of a pass (already turned by a yoyo's odd passes).
-float EasedProgress(const TweenRecord& r, float p);
+inline float EasedProgress(const TweenRecord& r, float p) {
+    if (r.ease == Ease::Custom && r.extras && r.extras->customEase) return r.extras->customEase(p);
+    return Evaluate(r.ease, p);
+}
 /// Fills start/end from `current` (the value when the tween starts) and the flags.
 void CaptureValues(TweenRecord& r, const Vec4& current);
 inline void CaptureValues(TweenRecord& r) {

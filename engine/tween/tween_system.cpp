@@ -30,12 +30,6 @@ int PlaceInPass(TweenRecord& r, double elapsed, float& t) {
 
 }  // namespace
 
-double TweenRecord::FullDuration() const {
-    if (duration <= 0) return 0;
-    if (loops < 0) return std::numeric_limits<double>::infinity();
-    return double(duration) * std::max(loops, 1);
-}
-
 TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 
@@ -121,9 +115,15 @@ void TweenSystem::Update() {
     updating_ = false;
 }
 
-bool TweenSystem::TargetsAlive(const TweenRecord& r) const {
-    if (r.target.slot && !r.target.GetObject()) return false;
-    if (r.driven.slot && !(r.driven == r.target) && !r.driven.GetObject()) return false;
+bool TweenSystem::TargetsAlive(const TweenRecord& r, Object** driven) const {
+    Object* target = nullptr;
+    if (r.target.slot && !(target = r.target.GetObject())) return false;
+    Object* live = nullptr;
+    if (r.driven.slot) {
+        live = r.driven == r.target ? target : r.driven.GetObject();
+        if (!live) return false;
+    }
+    if (driven) *driven = live;
     return true;
 }
 
@@ -204,16 +204,11 @@ bool TweenSystem::GotoLive(uint32_t index, double elapsed, bool forceComplete) {
     return Show(index, pass, t, complete);
 }
 
-void detail::ShowWithinRun(TweenRecord& r, double elapsed) {
+void detail::ShowWithinRun(TweenRecord& r, double elapsed, Transform* driven) {
     float t;
     r.pass = PlaceInPass(r, elapsed, t);
     const float p = PassProgress(r, r.pass, t);
-    WriteValue(r, Evaluate(r.ease, p), p, r.loopType == LoopType::Incremental ? r.pass : 0);
-}
-
-float detail::EasedProgress(const TweenRecord& r, float p) {
-    if (r.ease == Ease::Custom && r.extras && r.extras->customEase) return r.extras->customEase(p);
-    return Evaluate(r.ease, p);
+    WriteValue(r, Evaluate(r.ease, p), p, r.loopType == LoopType::Incremental ? r.pass : 0, driven);
 }
 
 bool TweenSystem::Show(uint32_t index, int pass, float t, bool complete) {

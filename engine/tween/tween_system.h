@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Object;
+
 namespace detail {
 struct TweenRecord;
 enum class Hook : uint8_t;
@@ -65,7 +67,8 @@ private:
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
 
     inline bool Alive(uint32_t index, uint32_t generation);
-    bool TargetsAlive(const detail::TweenRecord& r) const;
+    /// Its target and the object it drives are alive; `driven` (when asked) gets the latter.
+    bool TargetsAlive(const detail::TweenRecord& r, Object** driven = nullptr) const;
     void Advance(uint32_t index, float dt);
     /// Starts the tween: captures its values, fires OnStart. False when a callback killed it.
     bool Begin(uint32_t index);

@@ -116,6 +116,10 @@ void CaptureValues(TweenRecord& r, const Vec4& current) {
 }
 
 void WriteValue(TweenRecord& r, float eased, float raw, int loop) {
+    WriteValue(r, eased, raw, loop, r.drive == Drive::Setter ? nullptr : Driven(r));
+}
+
+void WriteValue(TweenRecord& r, float eased, float raw, int loop, Transform* driven) {
     const bool fastRotation = IsRotation(r.drive) && r.rotateMode == RotateMode::Fast;
     // start*(1-e) + end*e lands exactly on both ends, unlike start + (end-start)*e.
     Vec4 v = r.start * (1 - eased) + r.end * eased;
@@ -140,7 +144,7 @@ void WriteValue(TweenRecord& r, float eased, float raw, int loop) {
             r.setter);
         return;
     }
-    Transform* t = Driven(r);
+    Transform* t = driven;
     if (!t) return;
     switch (r.drive) {
         case Drive::Position:

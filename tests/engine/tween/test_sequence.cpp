@@ -306,5 +306,36 @@ TEST_F(SequenceTest, PlainChildrenShowWhatChildrenWithHooksShow) {
     }
 }
 
+// A spinning piece turned on behalf of another object (its owner is the target): when the piece
+// goes and the owner stays, its turn is dropped and the sequence plays on, the short way and the
+// general way alike.
+TEST_F(SequenceTest, AChildWhoseTurnedObjectGoesIsDroppedWhileItsOwnerStays) {
+    for (bool hooked : {false, true}) {
+        SCOPED_TRACE(hooked ? "sequence with a hook" : "plain sequence");
+        Transform* owner = NewTransform("owner");
+        Transform* turned = NewTransform("turned");
+        Sequence s =
+            Tweens::Sequence()
+                .Append(Tweens::LocalRotate(turned, {0, 360, 0}, 0.5f, RotateMode::FastBeyond360)
+                            .SetTarget(owner))
+                .SetLoops(-1, LoopType::Restart)
+                .SetTarget(owner);
+        if (hooked) s.OnUpdate([] {});
+        Step();
+        Step();
+        EXPECT_NE(turned->localRotation(), Quat(1, 0, 0, 0));
+        const Quat ownerPose = owner->localRotation();
+        Destroy(turned->gameObject());
+        for (int i = 0; i < 4; ++i)
+            Step();
+        EXPECT_TRUE(s.IsActive());
+        EXPECT_EQ(Tweens::ActiveCount(), 1) << "the turn went, its sequence stayed";
+        EXPECT_EQ(owner->localRotation(), ownerPose) << "the owner is not turned instead";
+        s.Kill();
+        Destroy(owner->gameObject());
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing
