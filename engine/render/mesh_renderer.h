@@ -40,8 +40,11 @@ public:
     ~MeshRenderer() override;
     bool IsBehaviour() const override { return false; }
 
+    /// Drawn from the memory objects keep: the renderers of a level come and go with it.
+    using MaterialList =
+        std::vector<std::shared_ptr<Material>, KeptAllocator<std::shared_ptr<Material>>>;
     /// One per sub-mesh; the last one covers any sub-meshes beyond the list.
-    std::vector<std::shared_ptr<Material>> materials;
+    MaterialList materials;
     /// When set, `color` replaces the material colour for this renderer only.
     bool overrideColor = false;
     Color color = Colors::White;

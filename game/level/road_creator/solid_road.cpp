@@ -36,8 +36,8 @@ qv::Vec3 Forward(const std::vector<qv::Vec3>& c, size_t i) {
 }
 
 // Shown when a level file gives the road no materials of its own.
-const std::vector<std::shared_ptr<qv::Material>>& DefaultMaterials() {
-    static const std::vector<std::shared_ptr<qv::Material>> materials = {
+const qv::MeshRenderer::MaterialList& DefaultMaterials() {
+    static const qv::MeshRenderer::MaterialList materials = {
         qv::Material::Make(qv::Color::Hex(0xf3efe6)), qv::Material::Make(qv::Color::Hex(0x7b6fd6))};
     return materials;
 }
