@@ -47,7 +47,8 @@ struct Window::Impl {
     std::vector<std::string> warnings;
     std::string error;
     std::string title;
-    bool phone = false;  // the phone's context asked for
+    bool phone = false;     // the phone's context asked for
+    bool eglFirst = false;  // the first attempt went through EGL
 
     // The GL contexts a window is made with, in the order tried: GL 3.3 core through EGL (under
     // Mesa a window and context cost half the instructions they cost through GLX), through
@@ -133,13 +134,25 @@ bool StartVideo(bool egl) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     return true;
 }
+
+// Whether the EGL library SDL would open (the one SDL_VIDEO_EGL_DRIVER names, else the
+// system's) loads at all. Where it does not, the window goes straight to GLX: SDL video started
+// for EGL and started again for GLX in one process now and then still reaches for EGL the
+// second time (SDL 2.26 under a busy X server), and no window opens at all. The library stays
+// loaded for SDL, which opens it next.
+bool EglLibraryLoads() {
+    const char* named = std::getenv("SDL_VIDEO_EGL_DRIVER");
+    return SDL_LoadObject(named && *named ? named : "libEGL.so.1") != nullptr;
+}
 }  // namespace
 
 bool Window::BeginOpen(const std::string& title, int width, int height, bool gles) {
     Impl& im = *impl_;
     if (im.window || im.opener.joinable()) return true;
     // EGL first: a phone has EGL only, and on X11 it is the cheaper way to desktop GL too.
-    if (!StartVideo(true)) return false;
+    im.eglFirst = gles || EglLibraryLoads();
+    if (!im.eglFirst) Log::Info("window: no EGL library, the window opens through GLX");
+    if (!StartVideo(im.eglFirst)) return false;
     // The screen the window is going to have: its size asked for, on the display it opens on.
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
@@ -149,8 +162,10 @@ bool Window::BeginOpen(const std::string& title, int width, int height, bool gle
     // Creating the window loads the GL driver, most of a start's time; the thread that does it
     // touches nothing else, and the context is handed over in FinishOpen.
     im.opener = std::thread([&im] {
-        if (im.TryCreate(im.phone ? Impl::kPhone : Impl::kDesktopEgl, im.title, im.planned.width,
-                         im.planned.height))
+        const Impl::Attempt& first = im.phone      ? Impl::kPhone
+                                     : im.eglFirst ? Impl::kDesktopEgl
+                                                   : Impl::kDesktopGlx;
+        if (im.TryCreate(first, im.title, im.planned.width, im.planned.height))
             SDL_GL_MakeCurrent(im.window, nullptr);
     });
     return true;
@@ -161,15 +176,16 @@ bool Window::FinishOpen() {
     if (!im.opener.joinable()) return im.window != nullptr;
     im.opener.join();
     if (!im.window && !im.phone) {
-        // No desktop GL through EGL: SDL video starts again for GLX, and then the phone's
-        // context is the last try.
+        // No desktop GL from the first try: after EGL, SDL video starts again for GLX; the
+        // phone's context is the last try.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (StartVideo(false) &&
-            !im.TryCreate(Impl::kDesktopGlx, im.title, im.planned.width, im.planned.height)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            if (StartVideo(true))
-                im.TryCreate(Impl::kPhone, im.title, im.planned.width, im.planned.height);
+        bool opened = false;
+        if (im.eglFirst && StartVideo(false)) {
+            opened = im.TryCreate(Impl::kDesktopGlx, im.title, im.planned.width, im.planned.height);
+            if (!opened) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         }
+        if (!opened && StartVideo(true))
+            im.TryCreate(Impl::kPhone, im.title, im.planned.width, im.planned.height);
     }
     for (const std::string& warning : im.warnings)
         Log::Warning(warning);

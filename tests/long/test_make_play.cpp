@@ -102,7 +102,7 @@ TEST(MakePlay, OpensTheWindowThroughEglOrGlxAndSaysWhenThereIsNoDisplay) {
     } cases[] = {
         {"egl", "", true, 0, true, ""},
         {"glx", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1", true, 0, true,
-         "no GL 3.3 core context through EGL"},
+         "no EGL library, the window opens through GLX"},
         {"no_display", "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11", false, 1, false,
          "no window could be opened"},
     };
