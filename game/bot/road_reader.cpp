@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -155,6 +157,24 @@ bool ClassOf(qv::Component* c, ElementKind& kind) {
     return true;
 }
 
+// What the reader makes of a component's class: worked out by casts once per concrete class, since
+// a road holds thousands of scenery components that would each go through a dozen casts.
+struct ClassRole {
+    bool solidRoad = false;
+    bool element = false;
+    ElementKind kind = ElementKind::Gem;
+};
+const ClassRole& RoleOf(qv::Component* c) {
+    thread_local std::unordered_map<const std::type_info*, ClassRole> roles;
+    auto [it, added] = roles.try_emplace(&typeid(*c));
+    if (added) {
+        ClassRole& role = it->second;
+        role.solidRoad = qv::ComponentCast<RoadCreator::SolidRoad>(c) != nullptr;
+        role.element = !role.solidRoad && ClassOf(c, role.kind);
+    }
+    return it->second;
+}
+
 void AddElement(Collector& add, RoadView& view, RoadReader::Element& entry, qv::Component* c) {
     switch (entry.kind) {
         case ElementKind::TallGate: {
@@ -235,10 +255,15 @@ void RoadReader::Index(Road& road) {
     road.gameObject()->VisitTree(true, [&](const qv::GameObject& g) {
         for (const auto& owned : g.components()) {
             qv::Component* c = owned.get();
-            if (auto* part = qv::ComponentCast<RoadCreator::SolidRoad>(c)) {
-                if (g.activeInHierarchy()) AddCentreLine(centre_, halfWidth_, *part, anyPart);
+            const ClassRole& role = RoleOf(c);
+            if (role.solidRoad) {
+                if (g.activeInHierarchy())
+                    AddCentreLine(centre_, halfWidth_, *static_cast<RoadCreator::SolidRoad*>(c),
+                                  anyPart);
                 anyPart = true;
-            } else if (Element e{c}; ClassOf(c, e.kind)) {
+            } else if (role.element) {
+                Element e{c};
+                e.kind = role.kind;
                 (e.kind == ElementKind::Transmuter ? switches : elements_).push_back(e);
             }
         }
