@@ -4,6 +4,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,16 @@ Quat TurnAbout(float radians, const Vec3& unitAxis) {
 Quat Euler(float x, float y, float z) {
     // The axes are unit vectors already (normalizing them gives them back bit for bit); spinning
     // pickups turn through here every frame, most of them about one axis only.
+    if (std::bit_cast<uint32_t>(x) == 0 && std::bit_cast<uint32_t>(z) == 0) {
+        // About y alone (x and z exactly +0): the two products with the turns of no angle give
+        // the turn about y back with +0 in x and z, as long as its sine and cosine are not zero
+        // (checked on every float y).
+        const float half = y * Deg2Rad * 0.5f;
+        if (std::isfinite(half)) {
+            const float c = glm::cos(half), s = glm::sin(half);
+            if (c != 0 && s != 0) return Quat(c, 0.f, s, 0.f);
+        }
+    }
     return TurnAbout(y * Deg2Rad, Vectors::Up) * TurnAbout(x * Deg2Rad, Vectors::Right) *
            TurnAbout(z * Deg2Rad, Vectors::Forward);
 }

@@ -138,9 +138,27 @@ TEST(Trig, SlerpTakesTheShorterArcAndKeepsItsEnds) {
 TEST(Trig, EulerIsTheProductOfItsThreeAxisTurns) {
     // Turns about one or two axes (spinning pickups) and turns too small to see must come out
     // as the full product bit for bit: recorded runs replay on the exact poses.
-    const Vec3 cases[] = {{0, 0, 0},          {0, 137.5f, 0}, {-0.f, 90, -0.f},  {0, -0.f, 0},
-                          {-0.f, -0.f, -0.f}, {12, 0, 0},     {0, 0, -33},       {5, 360, -0.f},
-                          {-45, 30, 60},      {0.5f, 0, 0},   {0, -0.25f, 1e-3f}};
+    const Vec3 cases[] = {{0, 0, 0},
+                          {0, 137.5f, 0},
+                          {-0.f, 90, -0.f},
+                          {0, -0.f, 0},
+                          {-0.f, -0.f, -0.f},
+                          {12, 0, 0},
+                          {0, 0, -33},
+                          {5, 360, -0.f},
+                          {-45, 30, 60},
+                          {0.5f, 0, 0},
+                          {0, -0.25f, 1e-3f},
+                          // About y alone: a half and a whole turn (a sine or cosine near
+                          // zero), large and tiny angles, no angle, no number.
+                          {0, 180, 0},
+                          {0, 360, 0},
+                          {0, -720, 0},
+                          {0, 1e30f, 0},
+                          {0, 1e-40f, 0},
+                          {0, 0, 0},
+                          {0, INFINITY, 0},
+                          {0, 33.3f, -0.f}};
     const auto bits = [](const Quat& q) {
         return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
                                        std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
