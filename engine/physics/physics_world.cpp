@@ -97,8 +97,33 @@ private:
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-              btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodyRec>>& bodies)
-        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
+              btCollisionConfiguration* c, PhysicsWorld& world)
+        : btDiscreteDynamicsWorld(d, b, s, c), world_(world), bodies_(world.bodies_) {}
+
+    // Bullet refits the box of each awake object, in the order of its list of objects. Only the
+    // rigid bodies, the colliders that never sleep and the statics woken for this step can be
+    // awake (a static sleeps from its first step on): the same refits in the same order come
+    // from those alone.
+    void updateAabbs() override {
+        if (getForceUpdateAllAabbs()) {
+            btCollisionWorld::updateAabbs();
+            return;
+        }
+        std::vector<btCollisionObject*>& awake = world_.awakeScratch_;
+        awake.clear();
+        for (auto& b : bodies_)
+            if (b->inWorld && b->body->isActive()) awake.push_back(b->body.get());
+        for (btCollisionObject* o : world_.wakefulObjects_)
+            if (o->isActive()) awake.push_back(o);
+        for (btCollisionObject* o : world_.wokenStatics_)
+            if (o->isActive()) awake.push_back(o);
+        std::sort(awake.begin(), awake.end(), [](const auto* a, const auto* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        awake.erase(std::unique(awake.begin(), awake.end()), awake.end());
+        for (btCollisionObject* o : awake)
+            updateSingleAabb(o);
+    }
 
 protected:
     // Bullet walks every object for the awake kinematic bodies and works out each one's speed
@@ -146,6 +171,7 @@ private:
         return true;
     }
 
+    PhysicsWorld& world_;
     const std::vector<std::unique_ptr<BodyRec>>& bodies_;
     bool islandsAsleep_ = false;
 };
@@ -180,7 +206,7 @@ PhysicsWorld::PhysicsWorld() {
     broadphase_->m_cupdates = 100;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                         config_.get(), bodies_);
+                                         config_.get(), *this);
     pairFilter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     // Statics keep their boxes; only moved objects are refitted.
@@ -210,6 +236,7 @@ void PhysicsWorld::DetachAll() {
     dirtyBodies_.Clear();
     characters_.clear();
     wokenStatics_.clear();
+    wakefulObjects_.clear();
     retired_.clear();
     retiredCompounds_.clear();
     pairs_.clear();
@@ -388,6 +415,7 @@ void PhysicsWorld::Unplace(ColliderRec& r) {
 void PhysicsWorld::RemoveStandalone(ColliderRec& r) {
     if (!r.object) return;
     std::erase(wokenStatics_, r.object.get());
+    std::erase(wakefulObjects_, r.object.get());
     world_->removeCollisionObject(r.object.get());
     r.object.reset();
 }
@@ -501,6 +529,7 @@ void PhysicsWorld::AddStandalone(ColliderRec& r) {
     obj->setInterpolationWorldTransform(obj->getWorldTransform());
     if (!o.isStatic) obj->forceActivationState(DISABLE_DEACTIVATION);
     world_->addCollisionObject(obj.get(), group, btBroadphaseProxy::AllFilter);
+    if (!o.isStatic) wakefulObjects_.push_back(obj.get());
     if (o.isStatic) WakeStatic(obj.get());
     r.object = std::move(obj);
     r.transformVersion = c->transform()->version();

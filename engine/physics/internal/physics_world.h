@@ -209,6 +209,7 @@ struct TriggerEvent {
 
 class PairFilter;
 class LayerDispatcher;
+class StepWorld;
 
 class PhysicsWorld {
 public:
@@ -322,6 +323,9 @@ private:
     std::vector<ColliderRec*> characters_;
     static void MoveDirtyMark(DirtySet& set, size_t removed, size_t last);
     std::vector<btCollisionObject*> wokenStatics_;  // statics kept awake for one step
+    // Colliders standing alone that never sleep: characters and those following a body.
+    std::vector<btCollisionObject*> wakefulObjects_;
+    std::vector<btCollisionObject*> awakeScratch_;
 
     // Shapes replaced during a flush live until the flush ends (bodies may still point at them).
     struct Retired {
@@ -358,6 +362,7 @@ private:
     bool inStep_ = false;
 
     friend struct CharacterMotion;
+    friend class StepWorld;
 };
 
 /// The physics world of the current world's system, created on first use; null without one.
