@@ -1,7 +1,6 @@
 #pragma once
 // Parsing authored JSON with one clear message when it is malformed. Internal to the loaders.
 #include <string>
-#include <string_view>
 
 #include "engine/core/reflection.h"
 
@@ -10,11 +9,6 @@ namespace qv {
 /// Parses `text` into `out`. Malformed text is logged once as an error naming `fileLabel`, the
 /// line, column and byte where parsing stopped, and false is returned.
 bool ParseJsonReported(const std::string& text, const std::string& fileLabel, Json& out);
-
-/// Parses well-formed JSON text (strings without \u escapes, numbers in range, nesting under 200)
-/// into the same value the JSON library's parser builds, in a fraction of its time; false for
-/// anything else, which ParseJsonReported then hands to the library (and its messages).
-bool ParseJsonQuickly(std::string_view text, Json& out);
 
 /// "Prefabs/Gate.json" for the resource "Prefabs/Gate" read from a file ending in ".json".
 std::string ResourceFileLabel(const std::string& resourcePath, const std::string& fileName);

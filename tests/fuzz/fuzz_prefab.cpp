@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the prefab and scene reader: object trees, components and their fields,
 // references, nested prefab instances with overrides. Besides not crashing, whatever it builds must
-// copy and write out, and what the quick JSON reader reads must be what the JSON library reads.
+// copy and write out.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
-#include "engine/assets/json_report.h"
 #include "engine/assets/object_tree_writer.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
@@ -131,16 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = qv::Setup();
     (void)ready;
     std::string text(reinterpret_cast<const char*>(data), size);
-
-    // What the loaders' quick reader takes in is what the JSON library builds from it.
-    qv::Json quick;
-    if (qv::ParseJsonQuickly(text, quick)) {
-        const qv::Json library = qv::Json::parse(text, nullptr, false);
-        if (library.is_discarded() || quick != library ||
-            quick.dump(-1, ' ', false, qv::Json::error_handler_t::replace) !=
-                library.dump(-1, ' ', false, qv::Json::error_handler_t::replace))
-            __builtin_trap();
-    }
 
     if (auto prefab = qv::BuildPrefabFromText("Prefabs/Fuzz", "Prefabs/Fuzz.json", text)) {
         auto copy = qv::CloneDetached(prefab->root.get());

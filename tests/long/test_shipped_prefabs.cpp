@@ -1,6 +1,5 @@
 // Every shipped prefab and level copies to what its file reads: a copy of the loaded template
-// writes out field for field as the template does, its references pointing into the copy. Every
-// shipped JSON file is read by the loaders' quick reader as the JSON library reads it.
+// writes out field for field as the template does, its references pointing into the copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "engine/app/engine_setup.h"
-#include "engine/assets/json_report.h"
 #include "engine/assets/object_tree_writer.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
@@ -84,28 +82,6 @@ TEST_P(ShippedPrefabCopies, ACopyWritesWhatTheTemplateReadFromItsFileWrites) {
         EXPECT_TRUE(patch.empty()) << patch.dump().substr(0, 2000);
         Resources::Unload<Prefab>(all[i]);
     }
-}
-
-// Every shipped JSON file is read by the quick reader, to the same value as the library's.
-TEST(ShippedJson, EveryFileReadsQuicklyAsTheLibraryReadsIt) {
-    int files = 0;
-    for (const char* folder : {"Resources", "Scenes"}) {
-        const fs::path root = fs::path(QV_SOURCE_DIR) / "assets" / folder;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.path().extension() != ".json") continue;
-            SCOPED_TRACE(entry.path().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            Json quick;
-            ASSERT_TRUE(ParseJsonQuickly(text.str(), quick));
-            const Json library = Json::parse(text.str());
-            EXPECT_EQ(quick, library);
-            EXPECT_EQ(quick.dump(), library.dump());
-            ++files;
-        }
-    }
-    EXPECT_GT(files, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quarters, ShippedPrefabCopies, ::testing::Range(0, kPrefabCases));
