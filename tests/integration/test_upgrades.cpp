@@ -1,6 +1,7 @@
 // The upgrade cards on the start screen as a player uses them: buying a level with coins, taking
 // one for a rewarded ad, the change on the waiting character, and what is saved across a restart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -83,7 +84,8 @@ TEST_F(Upgrades, ANewPlayerSeesThreeCardsAtLevelOneAboveThePlayButton) {
 }
 
 TEST_F(Upgrades, CoinsBuyATallLevelThatGrowsTheCharacterAndIsSaved) {
-    auto dir = std::filesystem::temp_directory_path() / "qv_upgrades_saved";
+    auto dir = std::filesystem::temp_directory_path() /
+               ("qv_upgrades_saved_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         GameHarness game({}, dir);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,8 @@ TEST(Skinning, MovingABoneMovesItsVerticesAndLostBonesFallBackToRest) {
 
 TEST(Png, WrittenScreenshotsDecodeToTheSamePixels) {
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
-    auto path = std::filesystem::temp_directory_path() / "qv_render_png_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("qv_render_png_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(WritePng(path.string(), 2, 2, rgba));
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
