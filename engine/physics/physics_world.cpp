@@ -1041,18 +1041,13 @@ void PhysicsWorld::Flush(bool kinematicPosesWait) {
 void PhysicsWorld::WriteBackBodies() {
     for (auto& b : bodies_) {
         if (!b->body || !b->inWorld) continue;
+        const bool moveAsked = b->hasMoveTarget || b->hasMoveRotation;
+        // A kinematic body goes where game code puts it; only a move asked of it comes back.
+        if (!moveAsked && (b->builtKinematic || !b->body->isActive())) continue;
         Transform* t = b->rb->transform();
-        if (b->builtKinematic) {
-            if (b->hasMoveTarget || b->hasMoveRotation) {
-                const btTransform& pose = b->motion.pose;
-                t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-                b->transformVersion = t->version();
-            }
-        } else if (b->body->isActive() || b->hasMoveTarget || b->hasMoveRotation) {
-            const btTransform& pose = b->body->getWorldTransform();
-            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-            b->transformVersion = t->version();
-        }
+        const btTransform& pose = b->builtKinematic ? b->motion.pose : b->body->getWorldTransform();
+        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        b->transformVersion = t->version();
         b->hasMoveTarget = b->hasMoveRotation = false;
     }
 }
