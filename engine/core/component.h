@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
@@ -18,16 +20,39 @@ class TypeBuilder;
 
 /// Declares the reflection hooks of a component class. Put it first in the class body and define
 /// the fields and named methods once, in the .cpp, with QV_REFLECT(Class) { ... }.
-#define QV_COMPONENT(Class)                                  \
-public:                                                      \
-    static const ::qv::TypeInfo& StaticType();               \
-    const ::qv::TypeInfo& Type() const override {            \
-        return StaticType();                                 \
-    }                                                        \
-    std::unique_ptr<::qv::Component> Clone() const override; \
-    static void Reflect(::qv::TypeBuilder<Class>& t);        \
-                                                             \
+#define QV_COMPONENT(Class)                                                    \
+public:                                                                        \
+    static const ::qv::TypeInfo& StaticType();                                 \
+    const ::qv::TypeInfo& Type() const override {                              \
+        return StaticType();                                                   \
+    }                                                                          \
+    std::unique_ptr<::qv::Component> Clone() const override;                   \
+    static void Reflect(::qv::TypeBuilder<Class>& t);                          \
+    unsigned StepHooks() const override {                                      \
+        /* A subclass that did not declare itself may override any of them. */ \
+        return typeid(*this) == typeid(Class) ? ::qv::StepHooksOf<Class>()     \
+                                              : ::qv::Component::StepHooks();  \
+    }                                                                          \
+                                                                               \
 private:
+
+class Component;
+
+/// The per-frame hooks a component class overrides, as bits (FixedUpdate, Update, LateUpdate).
+enum StepHook : unsigned { kStepFixed = 1, kStepUpdate = 2, kStepLate = 4, kStepAll = 7 };
+// `&T::Update` names Component's own when no class on the way overrides it; anything else
+// (an override, an overload, an override out of reach) counts as overriding.
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+template <class T>
+constexpr unsigned StepHooksOf() {
+    return (InheritsFixedUpdate<T> ? 0u : kStepFixed) | (InheritsUpdate<T> ? 0u : kStepUpdate) |
+           (InheritsLateUpdate<T> ? 0u : kStepLate);
+}
 
 /// A behaviour attached to a game object. The engine calls, in order: Awake when the object first
 /// becomes active, OnEnable, Start before the first step, then each frame FixedUpdate (per physics
@@ -74,6 +99,9 @@ public:
     /// True for components the frame loop steps (behaviours); false for data-only ones such as
     /// the transform, colliders and renderers, which their own systems drive.
     virtual bool IsBehaviour() const { return true; }
+    /// Which of FixedUpdate, Update and LateUpdate this component's class overrides (StepHook
+    /// bits): the frame loop calls only those.
+    virtual unsigned StepHooks() const { return kStepAll; }
 
     // --- Step sequences ---
     /// Runs a coroutine owned by this component. It is stopped when the component is disabled
@@ -102,7 +130,8 @@ private:
     bool started_ = false;
     bool running_ = false;  // OnEnable called and OnDisable not yet
     bool destroyPending_ = false;
-    int liveIndex_ = -1;  // index in the world's stepping list, or -1
+    int liveIndex_ = -1;               // index in the world's list of running behaviours, or -1
+    int stepIndex_[3] = {-1, -1, -1};  // index in the world's list per step hook, or -1
 };
 
 }  // namespace qv

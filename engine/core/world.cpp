@@ -136,6 +136,12 @@ void World::RefreshComponent(Component* c) {
         if (c->IsBehaviour()) {
             c->liveIndex_ = int(s.live.size());
             s.live.push_back(c);
+            const unsigned hooks = c->StepHooks();
+            for (int k = 0; k < 3; ++k)
+                if (hooks & (1u << k)) {
+                    c->stepIndex_[k] = int(s.stepping[k].size());
+                    s.stepping[k].push_back(c);
+                }
         }
         if (!c->started_) s.pendingStart.emplace_back(c);
         c->OnEnable();
@@ -145,6 +151,11 @@ void World::RefreshComponent(Component* c) {
             s.live[size_t(c->liveIndex_)] = nullptr;
             ++s.liveHoles;
             c->liveIndex_ = -1;
+            for (int k = 0; k < 3; ++k)
+                if (int& i = c->stepIndex_[k]; i >= 0) {
+                    s.stepping[k][size_t(i)] = nullptr;
+                    i = -1;
+                }
         }
         StopCoroutines(c);
         CancelInvokes(c, {});
@@ -484,9 +495,10 @@ void World::RunInvokes() {
 void World::RunFixedStep() {
     State& s = *state_;
     s.inFixedStep = true;
-    size_t count = s.live.size();
+    const auto& fixed = s.stepping[0];
+    size_t count = fixed.size();
     for (size_t i = 0; i < count; ++i)
-        if (Component* c = s.live[i]) c->FixedUpdate();
+        if (Component* c = fixed[i]) c->FixedUpdate();
     for (EngineSystem* sys : SystemsSnapshot())
         sys->FixedStep(s.fixedDeltaTime);
     s.inFixedStep = false;
@@ -518,16 +530,19 @@ void World::Step(double realDelta, const std::function<void()>& drawn) {
     s.deltaTime = frameDelta;
     s.time = s.fixedTime + s.fixedAccumulator;
 
-    size_t count = s.live.size();
+    // A behaviour that starts running during a pass waits for the next one.
+    const auto& update = s.stepping[1];
+    size_t count = update.size();
     for (size_t i = 0; i < count; ++i)
-        if (Component* c = s.live[i]) c->Update();
+        if (Component* c = update[i]) c->Update();
     RunInvokes();
     RunCoroutines();
     for (EngineSystem* sys : SystemsSnapshot())
         sys->Update();
-    count = s.live.size();
+    const auto& late = s.stepping[2];
+    count = late.size();
     for (size_t i = 0; i < count; ++i)
-        if (Component* c = s.live[i]) c->LateUpdate();
+        if (Component* c = late[i]) c->LateUpdate();
     for (EngineSystem* sys : SystemsSnapshot())
         sys->Render();
     if (drawn) drawn();
@@ -581,14 +596,19 @@ void World::EndFrame() {
 void World::CompactLive() {
     State& s = *state_;
     if (s.liveHoles == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < s.live.size(); ++r) {
-        Component* c = s.live[r];
-        if (!c) continue;
-        c->liveIndex_ = int(w);
-        s.live[w++] = c;
-    }
-    s.live.resize(w);
+    auto compact = [](std::vector<Component*>& list, auto index) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c) continue;
+            index(*c) = int(w);
+            list[w++] = c;
+        }
+        list.resize(w);
+    };
+    compact(s.live, [](Component& c) -> int& { return c.liveIndex_; });
+    for (int k = 0; k < 3; ++k)
+        compact(s.stepping[k], [k](Component& c) -> int& { return c.stepIndex_[k]; });
     s.liveHoles = 0;
 }
 

@@ -45,7 +45,11 @@ struct World::State {
     int nextListenerToken = 1;
 
     // Stepping.
-    std::vector<Component*> live;  // with holes (nullptr) compacted at the end of each frame
+    // Running behaviours, and those of them with a FixedUpdate, an Update or a LateUpdate of
+    // their own, each in the order they started running; with holes (nullptr) compacted at the
+    // end of each frame.
+    std::vector<Component*> live;
+    std::vector<Component*> stepping[3];
     size_t liveHoles = 0;
     std::vector<Handle<Component>> pendingStart;
     std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys;  // (object, game time)

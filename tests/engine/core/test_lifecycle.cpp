@@ -218,6 +218,98 @@ TEST_F(LifecycleTest, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
     EXPECT_EQ(GameObject::Find("b"), nullptr) << "inactive objects are not found by name";
 }
 
+// Components with only some of the per-frame hooks, for the frame loop's passes.
+std::vector<std::string>* g_steps = nullptr;
+void Note(const Component& c, const char* hook) {
+    if (g_steps) g_steps->push_back(c.name() + ":" + hook);
+}
+class LateOnly : public Component {
+    QV_COMPONENT(LateOnly)
+public:
+    void LateUpdate() override { Note(*this, "Late"); }
+};
+QV_REFLECT(LateOnly) {}
+// Stops and starts others from its Update.
+class Switcher : public Component {
+    QV_COMPONENT(Switcher)
+public:
+    Component* stop = nullptr;
+    Component* start = nullptr;
+    void Update() override {
+        Note(*this, "Update");
+        if (stop) stop->SetEnabled(false);
+        if (start) start->SetEnabled(true);
+    }
+    void LateUpdate() override { Note(*this, "Late"); }
+};
+QV_REFLECT(Switcher) {}
+class FixedBase : public Component {
+    QV_COMPONENT(FixedBase)
+public:
+    void FixedUpdate() override { Note(*this, "Fixed"); }
+};
+QV_REFLECT(FixedBase) {}
+// Declares itself: its FixedUpdate is the base's, still one of its hooks.
+class FixedHeir : public FixedBase {
+    QV_COMPONENT(FixedHeir)
+};
+QV_REFLECT(FixedHeir) {}
+// Does not declare itself: it has the base's type, and an Update the base has not.
+class UndeclaredHeir : public LateOnly {
+public:
+    void Update() override { Note(*this, "Update"); }
+};
+
+class StepPasses : public ::testing::Test {
+protected:
+    void SetUp() override { g_steps = &steps; }
+    void TearDown() override { g_steps = nullptr; }
+    template <class T>
+    T* Add(const char* name) {
+        return GameObject::Create(name)->AddComponent<T>();
+    }
+    std::vector<std::string> Frame() {
+        steps.clear();
+        world.Step(0.02);  // one fixed step
+        return steps;
+    }
+    std::vector<std::string> steps;
+    World world;
+};
+using Calls = std::vector<std::string>;
+
+TEST_F(StepPasses, EachPassCallsTheHooksAClassHasInTheOrderTheyStartedRunning) {
+    Add<Switcher>("x");
+    auto* y = Add<LateOnly>("y");
+    auto* heir = Add<FixedHeir>("heir");
+    Add<UndeclaredHeir>("undeclared");
+    EXPECT_EQ(Frame(), (Calls{"heir:Fixed", "x:Update", "undeclared:Update", "x:Late", "y:Late",
+                              "undeclared:Late"}));
+    // Started again: last in every pass it has.
+    y->SetEnabled(false);
+    y->SetEnabled(true);
+    EXPECT_EQ(Frame(), (Calls{"heir:Fixed", "x:Update", "undeclared:Update", "x:Late",
+                              "undeclared:Late", "y:Late"}));
+    // Once the passes closed their gaps, stopping one takes out that one and no other.
+    y->SetEnabled(false);
+    heir->SetEnabled(false);
+    EXPECT_EQ(Frame(), (Calls{"x:Update", "undeclared:Update", "x:Late", "undeclared:Late"}));
+}
+
+TEST_F(StepPasses, OneStoppedEarlierInThePassIsSkippedAndOneStartedWaitsForTheNext) {
+    auto* x = Add<Switcher>("x");
+    auto* later = Add<Switcher>("later");
+    auto* waiting = Add<LateOnly>("waiting");
+    waiting->SetEnabled(false);
+    x->stop = later;
+    x->start = waiting;
+    // The late pass runs after the update pass: the one started in the update gets it.
+    EXPECT_EQ(Frame(), (Calls{"x:Update", "x:Late", "waiting:Late"}));
+    x->stop = x->start = nullptr;
+    later->SetEnabled(true);
+    EXPECT_EQ(Frame(), (Calls{"x:Update", "later:Update", "x:Late", "waiting:Late", "later:Late"}));
+}
+
 // What one boot made and destroyed (out of order, as scenes come down) leaves the next boot its
 // objects numbered in the order they are made; a handle from before finds none of them, and one
 // to an object that lived on still finds it.
