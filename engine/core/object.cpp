@@ -4,32 +4,19 @@
 #include <vector>
 
 namespace qv {
+
+detail::ObjectSlots* detail::g_objectSlots = nullptr;
+
 namespace {
 
-struct SlotEntry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;  // a free slot: the one handed out after it (0: none)
-};
-
-// Slot 0 is never used, so a zeroed handle is always none. Free slots form a list through their
-// entries, the one freed last handed out first.
-struct Registry {
-    std::vector<SlotEntry> slots{SlotEntry{}};
-    uint32_t firstFree = 0;
-    size_t live = 0;
-    // The generation a slot added from now on starts at.
-    uint32_t firstGeneration = 1;
-};
-
-// Made with the first object and never destroyed: handles held by objects that outlive main
-// (static caches) still look up.
-Registry* g_registry = nullptr;
+using Registry = detail::ObjectSlots;
+using SlotEntry = detail::ObjectSlot;
+using detail::g_objectSlots;
 
 Registry& GetRegistry() {
-    if (!g_registry) [[unlikely]]
-        g_registry = new Registry;
-    return *g_registry;
+    if (!g_objectSlots) [[unlikely]]
+        g_objectSlots = new Registry;
+    return *g_objectSlots;
 }
 
 // Freed objects' memory by size, in steps of 16 bytes up to 1 KiB (larger ones go to the heap).
@@ -109,7 +96,7 @@ Object::Object() {
 Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
-    Registry& r = *g_registry;  // made with this object
+    Registry& r = *g_objectSlots;  // made with this object
     SlotEntry& s = r.slots[slot_];
     s.object = nullptr;
     ++s.generation;
@@ -120,13 +107,6 @@ Object::~Object() {
 }
 
 namespace detail {
-Object* LookupObject(uint32_t slot, uint32_t generation) {
-    if (slot == 0 || !g_registry) return nullptr;
-    const Registry& r = *g_registry;
-    if (slot >= r.slots.size()) return nullptr;
-    const SlotEntry& s = r.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
-}
 size_t LiveObjectCount() {
     return GetRegistry().live;
 }

@@ -42,8 +42,32 @@ private:
 };
 
 namespace detail {
+// The slot table, here so that reading a handle is a few instructions where it is read.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;  // a free slot: the one handed out after it (0: none)
+};
+// Slot 0 is never used, so a zeroed handle is always none. Free slots form a list through their
+// entries, the one freed last handed out first.
+struct ObjectSlots {
+    std::vector<ObjectSlot> slots{ObjectSlot{}};
+    uint32_t firstFree = 0;
+    size_t live = 0;
+    // The generation a slot added from now on starts at.
+    uint32_t firstGeneration = 1;
+};
+// Made with the first object and never destroyed: handles held by objects that outlive main
+// (static caches) still look up.
+extern ObjectSlots* g_objectSlots;
+
 /// The object in `slot` if it still has `generation`, else nullptr.
-Object* LookupObject(uint32_t slot, uint32_t generation);
+inline Object* LookupObject(uint32_t slot, uint32_t generation) {
+    const ObjectSlots* r = g_objectSlots;
+    if (slot == 0 || !r || slot >= r->slots.size()) return nullptr;
+    const ObjectSlot& s = r->slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
 /// Objects alive right now (for leak checks in tests and benchmarks).
 size_t LiveObjectCount();
 /// Hands the free slots out again from the lowest, all under one generation newer than any
