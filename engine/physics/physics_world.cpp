@@ -963,6 +963,7 @@ void PhysicsWorld::KeepInDynamicTree(btBroadphaseProxy* handle) {
 }
 
 void PhysicsWorld::RestKinematicBodies() {
+    restingNow_.clear();
     for (auto& b : bodies_) {
         btRigidBody* body = b->body.get();
         if (!b->builtKinematic || !body || !b->inWorld) continue;
@@ -971,7 +972,7 @@ void PhysicsWorld::RestKinematicBodies() {
             continue;
         }
         if (body->getActivationState() == ISLAND_SLEEPING) {
-            KeepInDynamicTree(body->getBroadphaseHandle());
+            restingNow_.push_back(static_cast<btDbvtProxy*>(body->getBroadphaseHandle()));
             continue;
         }
         // The last step saw it where it still is: its contacts and overlaps stand as they are.
@@ -979,6 +980,42 @@ void PhysicsWorld::RestKinematicBodies() {
         body->setAngularVelocity(btVector3(0, 0, 0));
         body->setActivationState(ISLAND_SLEEPING);
     }
+    if (restingNow_.empty() || MoveRestingRun()) return;
+    for (btDbvtProxy* proxy : restingNow_)
+        KeepInDynamicTree(proxy);
+}
+
+bool PhysicsWorld::MoveRestingRun() {
+    // Handed over one by one, the resting bodies end up at the front of the current stage's
+    // list, the last first. While the same bodies rest and the broad phase has touched none of
+    // them (it would have taken it out of the run), they stand so, side by side, in the list of
+    // the last step: then the whole run moves to the front of the current list at once, which
+    // leaves the lists as one by one would have.
+    const size_t n = restingNow_.size();
+    btDbvtProxy* head = restingNow_[n - 1];
+    btDbvtProxy* tail = restingNow_[0];
+    const int stage = head->stage;
+    if (stage == btDbvtBroadphase::STAGECOUNT) return false;
+    for (size_t k = n - 1; k > 0; --k)
+        if (restingNow_[k]->links[1] != restingNow_[k - 1] || restingNow_[k - 1]->stage != stage)
+            return false;
+    btDbvtBroadphase& bp = *broadphase_;
+    btDbvtProxy* before = head->links[0];
+    btDbvtProxy* after = tail->links[1];
+    if (before)
+        before->links[1] = after;
+    else
+        bp.m_stageRoots[stage] = after;
+    if (after) after->links[0] = before;
+    btDbvtProxy*& front = bp.m_stageRoots[bp.m_stageCurrent];
+    tail->links[1] = front;
+    if (front) front->links[0] = tail;
+    head->links[0] = nullptr;
+    front = head;
+    for (btDbvtProxy* proxy : restingNow_)
+        proxy->stage = bp.m_stageCurrent;
+    bp.m_updates_call += unsigned(n);
+    return true;
 }
 
 void PhysicsWorld::Flush(bool kinematicPosesWait) {

@@ -289,6 +289,7 @@ private:
     void SyncBody(BodyRec& b);
     void RestKinematicBodies();
     void KeepInDynamicTree(btBroadphaseProxy* proxy);
+    bool MoveRestingRun();
     void RebuildBody(BodyRec& b);
     void ApplyBodySettings(BodyRec& b);
     void AddBodyToWorld(BodyRec& b);
@@ -326,6 +327,8 @@ private:
     // Colliders standing alone that never sleep: characters and those following a body.
     std::vector<btCollisionObject*> wakefulObjects_;
     std::vector<btCollisionObject*> awakeScratch_;
+    // The resting kinematic bodies' proxies, in the order they are handed over at this step.
+    std::vector<btDbvtProxy*> restingNow_;
 
     // Shapes replaced during a flush live until the flush ends (bodies may still point at them).
     struct Retired {
