@@ -75,6 +75,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ++structureVersion_;
     if (World* w = World::Current()) w->OnComponentAdded(raw);
     return raw;
 }

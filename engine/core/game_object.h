@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,10 @@ public:
         return nullptr;
     }
 
+    /// Goes up whenever any object gains or loses a component or moves to another parent, so
+    /// what a component found among its ancestors holds while this stays the same.
+    static uint64_t structureVersion() { return structureVersion_; }
+
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     const ObjectList& children() const { return children_; }
@@ -129,6 +134,7 @@ private:
     friend class ObjectCloner;
     friend struct SceneAccess;
 
+    static inline uint64_t structureVersion_ = 1;
     Transform* transform_ = nullptr;
     ComponentList components_;
     ObjectList children_;

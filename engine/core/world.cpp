@@ -578,6 +578,7 @@ void World::EndFrame() {
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
                     list.erase(it);
+                    ++GameObject::structureVersion_;
                     break;
                 }
         }

@@ -17,7 +17,10 @@ namespace qv {
 struct SceneAccess {
     static ObjectList& Roots(Scene& s) { return s.roots_; }
     static ObjectList& Children(GameObject& g) { return g.children_; }
-    static void SetParentPointer(GameObject& g, GameObject* p) { g.parent_ = p; }
+    static void SetParentPointer(GameObject& g, GameObject* p) {
+        g.parent_ = p;
+        ++GameObject::structureVersion_;
+    }
     static void SetSceneRecursive(GameObject& g, Scene* s) {
         g.scene_ = s;
         for (auto& c : g.children_)

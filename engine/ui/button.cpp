@@ -3,6 +3,7 @@
 #include "engine/core/reflection_json.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 
 namespace qv {
 
@@ -20,11 +21,21 @@ QV_REFLECT(Button) {
         .Field("onPointerUp", &Button::onPointerUp);
 }
 
+const Button::Ancestry& Button::Refreshed() const {
+    const uint64_t now = GameObject::structureVersion();
+    if (ancestry_.version == now) return ancestry_;
+    ancestry_.version = now;
+    ancestry_.groups.clear();
+    for (GameObject* g = gameObject(); g; g = g->parent())
+        if (auto* group = g->GetComponent<CanvasGroup>()) ancestry_.groups.push_back(group);
+    ancestry_.rect = GetComponent<RectTransform>();
+    return ancestry_;
+}
+
 bool Button::IsInteractable() const {
     if (!interactable) return false;
-    for (GameObject* g = gameObject(); g; g = g->parent()) {
-        auto* group = g->GetComponent<CanvasGroup>();
-        if (!group || !group->isActiveAndEnabled()) continue;
+    for (const CanvasGroup* group : Refreshed().groups) {
+        if (!group->isActiveAndEnabled()) continue;
         if (!group->interactable) return false;
         if (group->ignoreParentGroups) break;
     }
@@ -60,7 +71,7 @@ void Button::ApplyState(bool instant) {
         Color target = !live ? disabledColor : down ? pressedColor : normalColor;
         g->tint = Lerp(g->tint, target, k);
     }
-    if (auto* rt = GetComponent<RectTransform>()) {
+    if (RectTransform* rt = Refreshed().rect) {
         float target = live && down ? pressedScale : 1.f;
         rt->effectScale = Lerp(rt->effectScale, target, k);
     }

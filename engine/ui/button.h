@@ -1,10 +1,16 @@
 #pragma once
 // A pressable UI element: tints or squeezes its graphic while held and clicks on release.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
 
 namespace qv {
+
+class CanvasGroup;
+class RectTransform;
 
 class Button final : public Component {
     QV_COMPONENT(Button)
@@ -41,6 +47,22 @@ public:
 
 private:
     void ApplyState(bool instant);
+    // The canvas groups on this object and above it (the first of each object's) and this
+    // object's rectangle, found again whenever an object anywhere gains or loses a component or
+    // changes parent; a copy finds its own.
+    struct Ancestry {
+        Ancestry() = default;
+        Ancestry(const Ancestry&) {}
+        Ancestry& operator=(const Ancestry&) {
+            version = 0;
+            return *this;
+        }
+        uint64_t version = 0;
+        std::vector<CanvasGroup*> groups;
+        RectTransform* rect = nullptr;
+    };
+    const Ancestry& Refreshed() const;
+    mutable Ancestry ancestry_;
     bool pressed_ = false;
     bool pointerInside_ = false;
 };

@@ -1,4 +1,5 @@
 // Which element catches the pointer, and when a press becomes a click.
+#include "engine/core/reflection_json.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
@@ -130,6 +131,100 @@ TEST_F(PointerTest, GroupsGateEverythingBelowThem) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(UiInput::IsPointerOverUi(at));
 }
+
+// Shuts a canvas group from its Update, before any button's LateUpdate in the same frame.
+class GroupShutter : public Component {
+    QV_COMPONENT(GroupShutter)
+public:
+    CanvasGroup* group = nullptr;
+    void Update() override {
+        if (group) group->interactable = false;
+    }
+};
+QV_REFLECT(GroupShutter) {}
+
+// A button's groups are looked up again after the tree around it changes: each change comes
+// after the button has shown its state for a frame, and shows in the next frame's tint.
+struct GroupChange {
+    const char* what;
+    void (*change)(Button* button, RectTransform* open, RectTransform* shut);
+    bool interactable;
+};
+
+class GroupChangeTest : public UiTest, public ::testing::WithParamInterface<GroupChange> {};
+
+TEST_P(GroupChangeTest, ShowsInTheNextFrame) {
+    const GroupChange& c = GetParam();
+    SCOPED_TRACE(c.what);
+    Canvas* canvas = MakeCanvas();
+    RectTransform* open = MakeBox("Open", canvas, {0, 0}, {500, 500});
+    RectTransform* shut = MakeBox("Shut", canvas, {0, 0}, {500, 500});
+    shut->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+    Button* button =
+        MakeButton("Button", MakeBox("Row", open, {0, 0}, {400, 400}), {0, 0}, {300, 300}, nullptr);
+    button->fadeDuration = 0;
+    Graphic* graphic = button->targetGraphic.Get();
+    world.Step(1 / 60.0);
+    ASSERT_TRUE(button->IsInteractable());
+    ASSERT_EQ(graphic->tint, button->normalColor);
+
+    c.change(button, open, shut);
+    world.Step(1 / 60.0);
+    EXPECT_EQ(button->IsInteractable(), c.interactable);
+    EXPECT_EQ(graphic->tint, c.interactable ? button->normalColor : button->disabledColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupChangeTest,
+    ::testing::Values(
+        GroupChange{"a shut group added two levels up",
+                    [](Button*, RectTransform* open, RectTransform*) {
+                        open->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+                    },
+                    false},
+        GroupChange{"moved under the shut group",
+                    [](Button* b, RectTransform*, RectTransform* shut) {
+                        b->transform()->SetParent(shut->transform(), false);
+                    },
+                    false},
+        GroupChange{"moved back out from under the shut group",
+                    [](Button* b, RectTransform* open, RectTransform* shut) {
+                        b->transform()->SetParent(shut->transform(), false);
+                        b->IsInteractable();
+                        b->transform()->SetParent(open->transform(), false);
+                    },
+                    true},
+        GroupChange{"a group above shut in the middle of the frame",
+                    [](Button*, RectTransform* open, RectTransform*) {
+                        auto* group = open->gameObject()->AddComponent<CanvasGroup>();
+                        World::Current()->Step(1 / 60.0);
+                        open->gameObject()->AddComponent<GroupShutter>()->group = group;
+                    },
+                    false},
+        GroupChange{"the shut group above it destroyed",
+                    [](Button* b, RectTransform*, RectTransform* shut) {
+                        b->transform()->SetParent(shut->transform(), false);
+                        b->IsInteractable();
+                        Destroy(shut->GetComponent<CanvasGroup>());
+                        World::Current()->Step(1 / 60.0);  // gone at the end of this frame
+                    },
+                    true},
+        GroupChange{"the first of two groups on an object above destroyed, the second shut",
+                    [](Button*, RectTransform* open, RectTransform*) {
+                        auto* first = open->gameObject()->AddComponent<CanvasGroup>();
+                        open->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+                        World::Current()->Step(1 / 60.0);
+                        Destroy(first);
+                        World::Current()->Step(1 / 60.0);
+                    },
+                    false},
+        GroupChange{"the shut group above it disabled",
+                    [](Button* b, RectTransform*, RectTransform* shut) {
+                        b->transform()->SetParent(shut->transform(), false);
+                        b->IsInteractable();
+                        shut->GetComponent<CanvasGroup>()->SetEnabled(false);
+                    },
+                    true}));
 
 TEST_F(PointerTest, ALabelOnAButtonDoesNotStealTheTap) {
     auto* label = MakeBox("Label", upper, {0, 0}, {300, 300})->gameObject()->AddComponent<Text>();
