@@ -74,6 +74,7 @@ World::~World() {
     for (auto& op : state_->sceneOps)
         op.building.reset();
     state_->scenes.clear();
+    state_->systemsInOrder = std::make_shared<const std::vector<EngineSystem*>>();
     state_->systems.clear();
     if (g_current == this) g_current = before_;
 }
@@ -86,15 +87,17 @@ void World::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> sy
     state_->systems.emplace_back(type, std::move(system));
     std::stable_sort(state_->systems.begin(), state_->systems.end(),
                      [](auto& a, auto& b) { return a.second->order() < b.second->order(); });
+    // A walk under way keeps the list it began with.
+    auto list = std::make_shared<std::vector<EngineSystem*>>();
+    list->reserve(state_->systems.size());
+    for (auto& [t, sys] : state_->systems)
+        list->push_back(sys.get());
+    state_->systemsInOrder = std::move(list);
 }
 
 // Hooks walk a copy: a system may be added (say, the first tween started) while they run.
-std::vector<EngineSystem*> World::SystemsSnapshot() const {
-    std::vector<EngineSystem*> out;
-    out.reserve(state_->systems.size());
-    for (auto& [t, sys] : state_->systems)
-        out.push_back(sys.get());
-    return out;
+World::SystemsWalk World::SystemsSnapshot() const {
+    return {state_->systemsInOrder};
 }
 
 EngineSystem* World::FindSystem(std::type_index type) const {

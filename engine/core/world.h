@@ -101,7 +101,14 @@ private:
     void Open();
     void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> system);
     EngineSystem* FindSystem(std::type_index type) const;
-    std::vector<EngineSystem*> SystemsSnapshot() const;
+    // The systems in hook order as they stood when the walk began (a system added by a hook
+    // waits for the next walk); made again only when one is added.
+    struct SystemsWalk {
+        std::shared_ptr<const std::vector<EngineSystem*>> list;
+        auto begin() const { return list->begin(); }
+        auto end() const { return list->end(); }
+    };
+    SystemsWalk SystemsSnapshot() const;
     void RunStarts();
     void RunFixedStep();
     void RunInvokes();

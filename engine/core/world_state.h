@@ -83,6 +83,8 @@ struct World::State {
 
     // Systems in hook order.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems;
+    std::shared_ptr<const std::vector<EngineSystem*>> systemsInOrder =
+        std::make_shared<const std::vector<EngineSystem*>>();
 
     // Time.
     double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;

@@ -44,6 +44,37 @@ TEST(FrameLoop, FixedStepsFollowGameTime) {
     }
 }
 
+// Systems that note their Update; the one numbered 1 adds more, sorted before and after it.
+struct NotingSystem : EngineSystem {
+    NotingSystem(std::vector<int>& notes, int id, int order) : notes(notes), id(id), at(order) {}
+    void Update() override {
+        notes.push_back(id);
+        if (id == 1 && notes.size() == 1) {
+            World::Current()->AddSystem(std::make_unique<NotingSystem>(notes, 0, -1));
+            for (int i = 2; i < 40; ++i)
+                World::Current()->AddSystem(std::make_unique<NotingSystem>(notes, i, i));
+        }
+    }
+    int order() const override { return at; }
+    std::vector<int>& notes;
+    int id, at;
+};
+
+TEST(FrameLoop, SystemsAddedByAHookJoinFromTheNextWalkInTheirOrder) {
+    World world;
+    std::vector<int> notes;
+    world.AddSystem(std::make_unique<NotingSystem>(notes, 1, 1));
+    world.AddSystem(std::make_unique<NotingSystem>(notes, 99, 99));
+    world.Step(1 / 60.0);
+    EXPECT_EQ(notes, (std::vector<int>{1, 99}));
+    notes.clear();
+    world.Step(1 / 60.0);
+    ASSERT_EQ(notes.size(), 41u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(notes[size_t(i)], i);
+    EXPECT_EQ(notes.back(), 99);
+}
+
 TEST(FrameLoop, TimeValues) {
     World world;
     Time::SetTimeScale(0.5f);
