@@ -145,6 +145,34 @@ private:
     bool destroyPending_ = false;
 };
 
+/// What a component found among objects (its own object's components, its ancestors), kept
+/// while GameObject::structureVersion() stays the same and found again by `find` after; a copy
+/// of the component finds its own.
+template <class T>
+class FoundInTree {
+public:
+    FoundInTree() = default;
+    FoundInTree(const FoundInTree&) {}
+    FoundInTree& operator=(const FoundInTree&) {
+        version_ = 0;
+        return *this;
+    }
+    template <class Find>
+    const T& Get(Find&& find) {
+        const uint64_t now = GameObject::structureVersion();
+        if (version_ != now) {
+            value_ = T{};
+            find(value_);
+            version_ = now;
+        }
+        return value_;
+    }
+
+private:
+    uint64_t version_ = 0;
+    T value_{};
+};
+
 /// A deep copy of `original` (an object in a scene or a prefab template) with its components and
 /// children, placed under `parent` (or at the root of the active scene) with the original's local
 /// pose. References between objects inside the copy point into the copy.

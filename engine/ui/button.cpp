@@ -22,14 +22,11 @@ QV_REFLECT(Button) {
 }
 
 const Button::Ancestry& Button::Refreshed() const {
-    const uint64_t now = GameObject::structureVersion();
-    if (ancestry_.version == now) return ancestry_;
-    ancestry_.version = now;
-    ancestry_.groups.clear();
-    for (GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* group = g->GetComponent<CanvasGroup>()) ancestry_.groups.push_back(group);
-    ancestry_.rect = GetComponent<RectTransform>();
-    return ancestry_;
+    return ancestry_.Get([this](Ancestry& found) {
+        for (GameObject* g = gameObject(); g; g = g->parent())
+            if (auto* group = g->GetComponent<CanvasGroup>()) found.groups.push_back(group);
+        found.rect = GetComponent<RectTransform>();
+    });
 }
 
 bool Button::IsInteractable() const {

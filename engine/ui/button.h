@@ -48,21 +48,13 @@ public:
 private:
     void ApplyState(bool instant);
     // The canvas groups on this object and above it (the first of each object's) and this
-    // object's rectangle, found again whenever an object anywhere gains or loses a component or
-    // changes parent; a copy finds its own.
+    // object's rectangle.
     struct Ancestry {
-        Ancestry() = default;
-        Ancestry(const Ancestry&) {}
-        Ancestry& operator=(const Ancestry&) {
-            version = 0;
-            return *this;
-        }
-        uint64_t version = 0;
         std::vector<CanvasGroup*> groups;
         RectTransform* rect = nullptr;
     };
     const Ancestry& Refreshed() const;
-    mutable Ancestry ancestry_;
+    mutable FoundInTree<Ancestry> ancestry_;
     bool pressed_ = false;
     bool pointerInside_ = false;
 };

@@ -51,9 +51,13 @@ Rect Canvas::SafeArea() {
     return {left, bottom, std::max(w - left - in.right, 1.f), std::max(h - bottom - in.top, 1.f)};
 }
 
+CanvasScaler* Canvas::scaler() const {
+    return scaler_.Get([this](CanvasScaler*& found) { found = GetComponent<CanvasScaler>(); });
+}
+
 Rect Canvas::area() const {
     Rect safe = SafeArea();
-    auto* scaler = GetComponent<CanvasScaler>();
+    CanvasScaler* scaler = this->scaler();
     if (!scaler || !scaler->enabled() || !scaler->clearOfReservedBottom) return safe;
     // The strip sits at the bottom of the safe area; a reserve that would leave less than half
     // of it is not honoured.
@@ -62,7 +66,7 @@ Rect Canvas::area() const {
 }
 
 float Canvas::scaleFactor() const {
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    if (CanvasScaler* scaler = this->scaler(); scaler && scaler->enabled())
         return scaler->ScaleFor(area().size());
     return 1;
 }

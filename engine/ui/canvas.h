@@ -12,6 +12,8 @@ namespace qv {
 /// fill the window's safe area, so no notch, rounded corner or system bar covers a control; the
 /// 3D picture behind still fills the whole window. They draw in `sortingOrder`, lowest first, and
 /// among equal orders in the order they were enabled.
+class CanvasScaler;
+
 class Canvas final : public Component {
     QV_COMPONENT(Canvas)
 public:
@@ -43,7 +45,9 @@ public:
     void OnDisable() override;
 
 private:
+    CanvasScaler* scaler() const;
     uint64_t enableSequence_ = 0;
+    mutable FoundInTree<CanvasScaler*> scaler_;
 };
 
 /// How a canvas maps its units to pixels. Layouts are authored at `referenceResolution`; with

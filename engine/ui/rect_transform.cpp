@@ -69,11 +69,21 @@ Mat3 RectTransform::LocalToParent(const Rect& parent) const {
            Scaling(scale * effectScale);
 }
 
+const RectTransform::Links& RectTransform::links() const {
+    return links_.Get([this](Links& found) {
+        GameObject* go = gameObject();
+        for (GameObject* p = go ? go->parent() : nullptr; p && !found.parent; p = p->parent())
+            found.parent = p->GetComponent<RectTransform>();
+        found.own = go ? go->GetComponent<Canvas>() : nullptr;
+    });
+}
+
 RectTransform* RectTransform::parentRect() const {
-    GameObject* go = gameObject();
-    for (GameObject* p = go ? go->parent() : nullptr; p; p = p->parent())
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt;
-    return nullptr;
+    return links().parent;
+}
+
+Canvas* RectTransform::ownCanvas() const {
+    return links().own;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -86,7 +96,7 @@ Canvas* RectTransform::canvas() const {
 UiLayout TopLayout(const RectTransform& rt) {
     UiLayout out;
     Vec2 screen = ScreenSize();
-    const Canvas* canvas = rt.gameObject() ? rt.gameObject()->GetComponent<Canvas>() : nullptr;
+    const Canvas* canvas = rt.ownCanvas();
     if (canvas) {
         // A root canvas always fills the window's safe area (above a reserved strip it keeps clear
         // of), whatever its own anchors say.

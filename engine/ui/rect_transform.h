@@ -60,12 +60,22 @@ public:
     Mat3 LocalToScreen() const;
     /// The rectangle of the parent element this one is placed in, or none at the top.
     RectTransform* parentRect() const;
+    /// The canvas on this element's own object, or none.
+    Canvas* ownCanvas() const;
     Canvas* canvas() const;
 
     /// The rectangle (own units) this element has inside a parent rectangle of `parent`.
     Rect RectIn(const Rect& parent) const;
     /// Local-to-parent matrix of this element placed in `parent` (a rectangle in parent units).
     Mat3 LocalToParent(const Rect& parent) const;
+
+private:
+    struct Links {
+        RectTransform* parent = nullptr;
+        Canvas* own = nullptr;
+    };
+    const Links& links() const;
+    mutable FoundInTree<Links> links_;
 };
 
 /// Where an element is: its rectangle in its own units and those units to window pixels.

@@ -200,6 +200,34 @@ TEST_F(UiTest, NestedRectanglesFollowTheirParents) {
     ExpectRect(close->ScreenRect(), {370, 830, 60, 60});
 }
 
+// Each change is made after the element was laid out, and shows in the next layout.
+TEST_F(UiTest, AnElementFollowsTheTreeAroundItChanging) {
+    Screen::Set(540, 960, 160);  // half the reference size: canvas units are half pixels
+    Canvas* canvas = MakeCanvas();
+    RectTransform* box = MakeBox("Box", canvas, {0, 0}, {200, 200});
+    ExpectRect(box->ScreenRect(), {220, 430, 100, 100});
+
+    // Under an object with no rectangle of its own: still placed in the canvas.
+    GameObject* holder = GameObject::Create("Holder", canvas->transform());
+    box->transform()->SetParent(holder->transform(), false);
+    ExpectRect(box->ScreenRect(), {220, 430, 100, 100});
+    // The holder gains a rectangle, a point at the canvas's lower left corner.
+    auto* corner = holder->AddComponent<RectTransform>();
+    corner->anchorMin = corner->anchorMax = {0, 0};
+    corner->sizeDelta = {0, 0};
+    ExpectRect(box->ScreenRect(), {-50, -50, 100, 100});
+
+    // The canvas loses its scaler: one unit a pixel.
+    Destroy(canvas->GetComponent<CanvasScaler>());
+    world.Step(1 / 60.0);
+    ExpectRect(box->ScreenRect(), {-100, -100, 200, 200});
+    // Back in the canvas itself, and a scaler again.
+    box->transform()->SetParent(canvas->transform(), false);
+    ExpectRect(box->ScreenRect(), {170, 380, 200, 200});
+    canvas->gameObject()->AddComponent<CanvasScaler>();
+    ExpectRect(box->ScreenRect(), {220, 430, 100, 100});
+}
+
 TEST_F(UiTest, OffsetsAndSizeHelpersAgreeWithTheRectangle) {
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect("e", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.2f, 0.7f});
