@@ -15,27 +15,15 @@
 #include "engine/core/reflection_json.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/user_data.h"
+#include "tests/testing/harness.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode;
-    std::string out;
-};
+using GameRun = qv::testing::CommandResult;
 
 GameRun RunGame(const std::string& args) {
-    std::string cmd =
-        std::string("SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY + " " + args + " 2>/dev/null";
-    GameRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return qv::testing::RunCommand(std::string("SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY + " " +
+                                   args + " 2>/dev/null");
 }
 
 class CommandLine : public ::testing::Test {
@@ -50,8 +38,8 @@ TEST_F(CommandLine, AFreshHeadlessRunSavesTheNewRecordWithFirstOpenCleared) {
     ASSERT_EQ(play.exitCode, 0);
     GameRun get = RunGame("--prefs-get user.dat --data-dir " + dir.string());
     ASSERT_EQ(get.exitCode, 0);
-    auto j = qv::Json::parse(get.out, nullptr, false);
-    ASSERT_TRUE(j.is_object()) << get.out;
+    auto j = qv::Json::parse(get.output, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << get.output;
     const char* names[] = {"vip",
                            "firstOpen",
                            "rateShowed",
@@ -155,8 +143,8 @@ TEST_F(CommandLine, AStopSignalQuitsTheGameTheNormalWay) {
         EXPECT_NE(text.str().find("60001"), std::string::npos)
             << "signal " << signal << ": no quit message in " << text.str();
         GameRun get = RunGame("--prefs-get user.dat --data-dir " + data.string());
-        auto j = qv::Json::parse(get.out, nullptr, false);
-        ASSERT_TRUE(j.is_object()) << get.out;
+        auto j = qv::Json::parse(get.output, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << get.output;
         EXPECT_EQ(j["firstOpen"], false) << "signal " << signal << ": the quit write";
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/long/play_levels.h"
+#include "tests/testing/harness.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,19 +29,16 @@ Played PlayLevels(int first, int last, const std::string& extraArgs) {
     cmd << "SDL_AUDIODRIVER=dummy timeout 1200 '" << GameBinary()
         << "' --headless --autoplay --levels " << first << "-" << last << " --seed 1 --data-dir '"
         << dataDir.string() << "' " << extraArgs << " 2>/dev/null";
+    const CommandResult run = RunCommand(cmd.str());
     Played p;
-    if (FILE* pipe = ::popen(cmd.str().c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe)) {
-            std::string line(buf);
-            int level = 0;
-            if (std::sscanf(buf, "level %d ", &level) == 1 &&
-                line.find(" power ") != std::string::npos)
-                p.lines[level] = line.substr(0, line.find_last_not_of("\n") + 1);
-            p.output += line;
-        }
-        int status = ::pclose(pipe);
-        p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    p.output = run.output;
+    p.exitCode = run.exitCode;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        int level = 0;
+        if (std::sscanf(line.c_str(), "level %d ", &level) == 1 &&
+            line.find(" power ") != std::string::npos)
+            p.lines[level] = line;
     }
     std::filesystem::remove_all(dataDir);
     return p;

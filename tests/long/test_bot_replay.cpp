@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include "tests/testing/harness.h"
 
 namespace qv::testing {
 namespace {
@@ -58,16 +59,9 @@ TEST(Replay, ABotRunPlaysBackWithoutTheBot) {
     EXPECT_TRUE(recorded == replayed)
         << "first difference at " << nlohmann::json::diff(recorded, replayed).dump().substr(0, 400);
     auto save = [&](const char* data) {
-        std::string out;
-        const std::string cmd = std::string("'") + QV_GAME_BINARY + "' --data-dir '" + d + "/" +
-                                data + "' --prefs-get user.dat 2>/dev/null";
-        if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            while (std::fgets(buf, sizeof buf, pipe))
-                out += buf;
-            ::pclose(pipe);
-        }
-        return out;
+        return qv::testing::RunCommand(std::string("'") + QV_GAME_BINARY + "' --data-dir '" + d +
+                                       "/" + data + "' --prefs-get user.dat 2>/dev/null")
+            .output;
     };
     EXPECT_NE(save("recorded").find("\"level\":28"), std::string::npos) << save("recorded");
     EXPECT_EQ(save("recorded"), save("replayed"));

@@ -11,27 +11,16 @@
 #include <string>
 
 #include "game/check/play_check.h"
+#include "tests/testing/harness.h"
 
 namespace qv::testing {
 namespace {
 
-struct Checked {
-    std::string output;  // stdout and stderr
-    int exitCode = -1;
-};
+using Checked = CommandResult;  // its output holds stdout and stderr
 
 Checked Check(const std::string& args) {
-    const std::string cmd =
-        "SDL_AUDIODRIVER=dummy '" QV_GAME_BINARY "' --check --play " + args + " 2>&1";
-    Checked c;
-    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            c.output += buf;
-        const int status = ::pclose(pipe);
-        c.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return c;
+    return RunCommand("SDL_AUDIODRIVER=dummy '" QV_GAME_BINARY "' --check --play " + args +
+                      " 2>&1");
 }
 
 TEST(ContentCheckPlay, TheShippedLevelsPlayAsTheyShould) {

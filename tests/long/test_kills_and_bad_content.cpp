@@ -17,6 +17,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "game/core/user_data.h"
+#include "tests/testing/harness.h"
 
 namespace {
 
@@ -180,13 +181,7 @@ TEST(BadContent, ALevelFileThatDoesNotReadIsReportedNotPlayedAsALoss) {
                             "' --headless --autoplay --level 1 --data-dir '" +
                             (dir / "data").string() + "' --assets-overlay '" +
                             (dir / "overlay").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-    std::string out;
-    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            out += buf;
-        ::pclose(pipe);
-    }
+    const std::string out = qv::testing::RunCommand(cmd).output;
     std::stringstream err;
     err << std::ifstream(dir / "err.txt").rdbuf();
     EXPECT_NE(out.find("level 1 cannot be played: level Levels/level001 does not read"),

@@ -17,21 +17,15 @@
 #include "game/level/gameplay.h"
 #include "game/shop/shop_manager.h"
 #include "tests/testing/game_harness.h"
+#include "tests/testing/harness.h"
 
 namespace qv::testing {
 namespace {
 
 std::string RunGame(const std::string& args) {
-    const std::string cmd =
-        "SDL_AUDIODRIVER=dummy timeout 600 '" + std::string(QV_GAME_BINARY) + "' " + args;
-    std::string out;
-    if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe))
-            out += buf;
-        ::pclose(pipe);
-    }
-    return out;
+    return RunCommand("SDL_AUDIODRIVER=dummy timeout 600 '" + std::string(QV_GAME_BINARY) + "' " +
+                      args)
+        .output;
 }
 
 TEST(LevelBotScreens, FollowsTheItemShopGuideAndPlaysOn) {

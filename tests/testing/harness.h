@@ -22,10 +22,18 @@ private:
     std::vector<std::string> lines_;
 };
 
-/// Steps `world` for `frames` frames of `dt` seconds.
 /// A listening TCP socket on a free loopback port (written to `port`) for a test's small server.
 int ListenOnLoopback(int backlog, int& port);
 
+/// What a shell command wrote on its standard output, and its exit code (-1 when it could not
+/// run or did not exit by itself).
+struct CommandResult {
+    std::string output;
+    int exitCode = -1;
+};
+CommandResult RunCommand(const std::string& command);
+
+/// Steps `world` for `frames` frames of `dt` seconds.
 void StepFrames(World& world, int frames, double dt = 1.0 / 60.0);
 /// Steps until `seconds` of real time have passed.
 void StepSeconds(World& world, double seconds, double dt = 1.0 / 60.0);
